@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Builds Qt for Windows from Debian's own qt6-base source, with the mingw-w64
+# toolchain, and installs it under ~/.cache/goalvanta. Debian ships no Qt for
+# Windows, and a build takes the better part of an hour on two cores, so the
+# installed tree is kept and found again by its version and options.
+#
+#   packaging/windows/build-qt.sh         prints the installed Qt's folder (builds it first if needed)
+#
+# Progress goes to stderr; stdout carries only the folder.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$root/build/windows/qt
+toolchain=$root/cmake/mingw-w64.cmake
+qt_version=6.4.2
+source_package=qt6-base
+
+# What the game and its tests need, and no more: Core, Gui, Widgets, Network and
+# Test with the windows, offscreen and style plugins.
+options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=ON
+    -DQT_HOST_PATH=/usr
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF
+    -DFEATURE_sql=OFF
+    -DFEATURE_dbus=OFF
+    -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_openssl=OFF
+    -DFEATURE_vulkan=OFF
+    -DFEATURE_system_zlib=OFF
+    -DFEATURE_testlib=ON
+    # Debian's repacked source has no wintab headers.
+    -DFEATURE_tabletevent=OFF
+    # The windows platform plugin of this version does not compile without OpenGL;
+    # it is loaded at run time (dynamic), so no OpenGL library is needed to start.
+    -DFEATURE_opengl=ON
+)
+
+say() { echo "build-qt: $*" >&2; }
+
+key=$(printf '%s\n' "$qt_version" "${options[@]}" "$(cat "$toolchain")" |
+    sha256sum | cut -c1-12)
+prefix=${GOALVANTA_QT_CACHE:-$HOME/.cache/goalvanta}/qt-windows-$qt_version-$key
+
+if [ -f "$prefix/.complete" ]; then
+    say "using the cached Qt in $prefix"
+    echo "$prefix"
+    exit 0
+fi
+
+# The source comes through an apt configuration of the build's own, so that the
+# machine's sources, lists and cache stay as they are: the same archives as the
+# machine's apt sources, with deb-src in place of deb.
+fetch_source() {
+    local apt=$work/apt
+    rm -rf "$apt"
+    mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
+    : >"$apt/sources.list"
+    local found=0 f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt/sources.list.d/$(basename "$f")"
+        found=1
+    done
+    if [ -f /etc/apt/sources.list ]; then
+        sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >>"$apt/sources.list"
+        [ -s "$apt/sources.list" ] && found=1
+    fi
+    [ "$found" = 1 ] || { say "no apt sources found to copy"; exit 1; }
+    local opts=(-o "Dir::Etc::SourceList=$apt/sources.list"
+                -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+                -o "Dir::State::Lists=$apt/lists"
+                -o "Dir::Cache=$apt/cache")
+    say "fetching the $source_package source"
+    apt-get "${opts[@]}" update -qq
+    rm -rf "$work/src"
+    mkdir -p "$work/src"
+    (cd "$work/src" && apt-get "${opts[@]}" source -qq "$source_package" >&2)
+    local dir
+    dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "qt6-base-*" | head -1)
+    [ -n "$dir" ] || { say "the source did not unpack"; exit 1; }
+    case "$dir" in
+    *"-$qt_version"*) ;;
+    *) say "expected $qt_version, got $dir"; exit 1 ;;
+    esac
+    echo "$dir"
+}
+
+src=$(fetch_source)
+say "configuring Qt $qt_version for Windows into $prefix"
+rm -rf "$work/build" "$prefix"
+nice -n 19 cmake -S "$src" -B "$work/build" -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$toolchain" \
+    "-DCMAKE_INSTALL_PREFIX=$prefix" "${options[@]}" >"$work/configure.log" 2>&1 ||
+    { tail -40 "$work/configure.log" >&2; exit 1; }
+say "building Qt (40 to 50 minutes on two cores the first time)"
+start=$(date +%s)
+nice -n 19 cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log" 2>&1 ||
+    { tail -60 "$work/build.log" >&2; exit 1; }
+nice -n 19 cmake --install "$work/build" >"$work/install.log" 2>&1 ||
+    { tail -40 "$work/install.log" >&2; exit 1; }
+say "Qt built and installed in $(( $(date +%s) - start )) s"
+touch "$prefix/.complete"
+# The build tree is large and is never needed again once Qt is installed.
+rm -rf "$work/build"
+echo "$prefix"
