@@ -1,6 +1,8 @@
 #include "components/TvItemDelegate.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QIcon>
 #include <QPainter>
 #include <QStyle>
 
@@ -23,7 +25,8 @@ bool DrawsCommonItemText(const QStyle& style) {
 
 } // namespace
 
-const QStaticText& TTvItemDelegate::Prepared(const QString& text, const QFont& font) const {
+const TTvItemDelegate::TPreparedText& TTvItemDelegate::Prepared(const QString& text,
+                                                                const QFont& font) const {
     if (font != FFont || FTexts.size() >= MaxCachedTexts) {
         FTexts.clear();
         FFont = font;
@@ -34,9 +37,53 @@ const QStaticText& TTvItemDelegate::Prepared(const QString& text, const QFont& f
         prepared.setTextFormat(Qt::PlainText);
         prepared.setPerformanceHint(QStaticText::AggressiveCaching);
         prepared.prepare(QTransform(), font);
-        it = FTexts.insert(text, prepared);
+        // Where the glyphs ink, from the drawing origin (the top of the line): tight
+        // bounds, two pixels wider on each side for antialiasing and hinting.
+        const QFontMetricsF metrics(font);
+        const QRectF ink =
+            metrics.tightBoundingRect(text).translated(0, metrics.ascent()).adjusted(-2, -2, 2, 2);
+        it = FTexts.insert(text, TPreparedText{prepared, ink});
     }
     return *it;
+}
+
+bool TTvItemDelegate::TCellLayout::Fits(const QStyleOptionViewItem& cell,
+                                        const QStyle& style) const {
+    return Style == &style && Widget == cell.widget && Size == cell.rect.size() &&
+           Features == cell.features && State == cell.state &&
+           DecorationSize == cell.decorationSize && DecorationPosition == cell.decorationPosition &&
+           DecorationAlignment == cell.decorationAlignment &&
+           DisplayAlignment == cell.displayAlignment && Direction == cell.direction &&
+           HasIcon == !cell.icon.isNull() && ViewItemPosition == cell.viewItemPosition &&
+           Font == cell.font;
+}
+
+const TTvItemDelegate::TCellLayout& TTvItemDelegate::Layout(const QStyleOptionViewItem& cell,
+                                                            const QStyle& style) const {
+    for (const TCellLayout& layout : FLayouts)
+        if (layout.Fits(cell, style))
+            return layout;
+    TCellLayout& layout = FLayouts[FNextLayout];
+    FNextLayout = (FNextLayout + 1) % FLayouts.size();
+    layout.Style = &style;
+    layout.Widget = cell.widget;
+    layout.Size = cell.rect.size();
+    layout.Features = cell.features;
+    layout.State = cell.state;
+    layout.DecorationSize = cell.decorationSize;
+    layout.DecorationPosition = cell.decorationPosition;
+    layout.DecorationAlignment = cell.decorationAlignment;
+    layout.DisplayAlignment = cell.displayAlignment;
+    layout.Direction = cell.direction;
+    layout.HasIcon = !cell.icon.isNull();
+    layout.ViewItemPosition = cell.viewItemPosition;
+    layout.Font = cell.font;
+    const QPoint corner = cell.rect.topLeft();
+    layout.Text =
+        style.subElementRect(QStyle::SE_ItemViewItemText, &cell, cell.widget).translated(-corner);
+    layout.Icon = style.subElementRect(QStyle::SE_ItemViewItemDecoration, &cell, cell.widget)
+                      .translated(-corner);
+    return layout;
 }
 
 void TTvItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -60,17 +107,24 @@ void TTvItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QString text = cell.text;
     cell.text.clear();
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
-                               .adjusted(margin, 0, -margin, 0);
-    const QStaticText& prepared = Prepared(text, cell.font);
-    const QSizeF size = prepared.size();
+    const TCellLayout& layout = Layout(cell, *style);
+    const QRect textRect =
+        layout.Text.translated(cell.rect.topLeft()).adjusted(margin, 0, -margin, 0);
+    const TPreparedText& prepared = Prepared(text, cell.font);
+    const QSizeF size = prepared.Text.size();
     if (size.width() > textRect.width()) {
         QStyledItemDelegate::paint(painter, option, index); // elided by the style
         return;
     }
 
-    // Everything but the text, drawn by the style.
-    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    // Everything but the text. Fusion and Windows take an item's panel, icon and focus
+    // frame unchanged from the common style; drawing them here as it does skips the
+    // colours those styles work out afresh on every call, a third of a cell's cost.
+    if (cell.features.testFlag(QStyleOptionViewItem::HasCheckIndicator))
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    else
+        DrawPanelAndIcon(*painter, cell, *style, textRect.adjusted(-margin, 0, margin, 0),
+                         layout.Icon.translated(cell.rect.topLeft()));
 
     // The text as the style lays out one line: across the whole text rectangle,
     // placed in it by the alignment, centred vertically on whole pixels.
@@ -88,13 +142,87 @@ void TTvItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         x += (textRect.width() - size.width()) / 2;
     const QRect lineRect =
         QStyle::alignedRect(Qt::LeftToRight, cell.displayAlignment, size.toSize(), textRect);
+    const QPointF origin(x, lineRect.top());
 
-    painter->save();
-    painter->setClipRect(cell.rect);
+    // The style clips each cell to its rectangle. Where every inked pixel of the text
+    // lies inside the cell, the clip changes nothing and is left out, and so is the
+    // painter's whole-state save: only the pen and the font are put back.
+    const QPen pen = painter->pen();
+    const QFont font = painter->font();
+    const bool clip = !cell.rect.contains(prepared.Ink.translated(origin).toAlignedRect());
+    if (clip) {
+        painter->save();
+        painter->setClipRect(cell.rect, Qt::IntersectClip);
+    }
     painter->setFont(cell.font);
     painter->setPen(cell.palette.color(group, role));
-    painter->drawStaticText(QPointF(x, lineRect.top()), prepared);
-    painter->restore();
+    painter->drawStaticText(origin, prepared.Text);
+    if (clip) {
+        painter->restore();
+    } else {
+        painter->setPen(pen);
+        painter->setFont(font);
+    }
+}
+
+void TTvItemDelegate::DrawPanelAndIcon(QPainter& painter, const QStyleOptionViewItem& cell,
+                                       const QStyle& style, const QRect& textRect,
+                                       const QRect& iconRect) {
+    const QWidget* widget = cell.widget;
+    const bool hasFocus = cell.state.testFlag(QStyle::State_HasFocus);
+    // What the style draws is clipped to the cell; only an icon larger than its cell
+    // or the focus frame can reach beyond it.
+    const bool clip = hasFocus || (!cell.icon.isNull() && !cell.rect.contains(iconRect));
+    if (clip) {
+        painter.save();
+        painter.setClipRect(cell.rect, Qt::IntersectClip);
+    }
+
+    // The panel: the highlight across the cell or behind the text, else the item's
+    // own background.
+    QPalette::ColorGroup panelGroup =
+        (widget != nullptr ? widget->isEnabled() : cell.state.testFlag(QStyle::State_Enabled))
+            ? QPalette::Normal
+            : QPalette::Disabled;
+    if (panelGroup == QPalette::Normal && !cell.state.testFlag(QStyle::State_Active))
+        panelGroup = QPalette::Inactive;
+    const bool selected = cell.state.testFlag(QStyle::State_Selected);
+    if (cell.showDecorationSelected && selected) {
+        painter.fillRect(cell.rect, cell.palette.brush(panelGroup, QPalette::Highlight));
+    } else {
+        if (cell.backgroundBrush.style() != Qt::NoBrush) {
+            const QPointF origin = painter.brushOrigin();
+            painter.setBrushOrigin(cell.rect.topLeft());
+            painter.fillRect(cell.rect, cell.backgroundBrush);
+            painter.setBrushOrigin(origin);
+        }
+        if (selected)
+            painter.fillRect(textRect, cell.palette.brush(panelGroup, QPalette::Highlight));
+    }
+
+    if (!cell.icon.isNull()) {
+        QIcon::Mode mode = QIcon::Normal;
+        if (!cell.state.testFlag(QStyle::State_Enabled))
+            mode = QIcon::Disabled;
+        else if (selected)
+            mode = QIcon::Selected;
+        const QIcon::State state = cell.state.testFlag(QStyle::State_Open) ? QIcon::On : QIcon::Off;
+        cell.icon.paint(&painter, iconRect, cell.decorationAlignment, mode, state);
+    }
+
+    if (hasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(cell);
+        focus.rect = style.subElementRect(QStyle::SE_ItemViewItemFocusRect, &cell, widget);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        const QPalette::ColorGroup group =
+            cell.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        focus.backgroundColor =
+            cell.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+        style.drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, widget);
+    }
+    if (clip)
+        painter.restore();
 }
 
 } // namespace goalvanta
