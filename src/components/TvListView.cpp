@@ -5,7 +5,10 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
 #include <algorithm>
 #include <iterator>
@@ -25,6 +28,10 @@ Qt::Alignment ToQt(TAlignment alignment) {
         break;
     }
     return Qt::AlignLeft;
+}
+
+bool IsStyle(const QString& name, const char* wanted) {
+    return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
 }
 
 // Repainting stays off while the header is rebuilt, and comes back as it was, so
@@ -167,11 +174,47 @@ void TTvListView::changeEvent(QEvent* event) {
         UpdateOpaque();
 }
 
+bool TTvListView::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && DrawFusionFrame())
+        return true;
+    return QTreeView::event(event);
+}
+
 void TTvListView::UpdateOpaque() {
     const QString name = style()->name();
-    const bool squareFrame = name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
-                             name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+    const bool squareFrame = IsStyle(name, "fusion") || IsStyle(name, "windows");
     setAttribute(Qt::WA_OpaquePaintEvent, squareFrame);
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        bar->setAttribute(Qt::WA_OpaquePaintEvent, squareFrame);
+        // The bar's container holds nothing else, and the bar fills it.
+        if (bar->parentWidget() != nullptr && bar->parentWidget() != this)
+            bar->parentWidget()->setAttribute(Qt::WA_OpaquePaintEvent, squareFrame);
+    }
+}
+
+bool TTvListView::DrawFusionFrame() {
+    if (!IsStyle(style()->name(), "fusion") || frameShape() != QFrame::StyledPanel ||
+        devicePixelRatioF() != 1.0 ||
+        (horizontalScrollBar()->isVisible() && verticalScrollBar()->isVisible()))
+        return false;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QBrush& window = option.palette.window();
+    if (window.style() == Qt::TexturePattern)
+        return false;
+    // The style's frame colour: its outline (the window colour darkened), lightened.
+    const QColor colour = window.color().darker(140).lighter(108);
+    if (colour.alpha() != 255)
+        return false;
+    const QRect r = option.rect;
+    if (r.width() < 2 || r.height() < 2)
+        return false;
+    QPainter painter(this);
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+    painter.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), colour);
+    painter.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), colour);
+    return true;
 }
 
 void TTvListView::setModel(QAbstractItemModel* model) {

@@ -102,6 +102,7 @@ signals:
     void columnClicked(int position);
 
 protected:
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -109,8 +110,17 @@ private:
     // Under the styles whose frame is a plain rectangle of solid lines, the frame,
     // the header, the rows and the scroll bars together cover every pixel of the
     // view: marked opaque, it spares the widgets behind it a repaint whenever it
-    // is shown or repainted, as a page of a tab control is.
+    // is shown or repainted, as a page of a tab control is. So are the scroll bars,
+    // which these styles fill to the edge: a page change marks every visible widget
+    // of the page dirty, and a transparent scroll bar would then be painted once
+    // with the view and once more with the window behind it.
     void UpdateOpaque();
+    // Fusion draws the frame as a one-pixel rectangle with a pen that the raster
+    // engine walks pixel by pixel; its own page shows more than a hundred thousand
+    // instructions for it on every repaint of the view. The same pixels are filled
+    // here as four strips where that is exact (one device pixel per unit, a solid
+    // colour, no scroll-bar corner to fill); false where the style must draw it.
+    bool DrawFusionFrame();
     // Gives the AutoSize columns their share of the viewport's width and lets only
     // the other columns be dragged.
     void LayOutAutoSizeColumns();

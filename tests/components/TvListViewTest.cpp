@@ -1,13 +1,17 @@
 #include "components/TvListView.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
+#include <QTreeView>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -49,6 +53,31 @@ public:
 private:
     int FRows;
 };
+
+// Runs a test under the named style and gives the application its own back after.
+class TStyleScope {
+public:
+    explicit TStyleScope(const QString& name) : FWas(QApplication::style()->name()) {
+        QApplication::setStyle(QStyleFactory::create(name));
+    }
+    ~TStyleScope() { QApplication::setStyle(QStyleFactory::create(FWas)); }
+    TStyleScope(const TStyleScope&) = delete;
+    TStyleScope& operator=(const TStyleScope&) = delete;
+
+private:
+    QString FWas;
+};
+
+// The outermost ring of pixels of a widget's own painting, where its frame lies.
+QList<QRgb> OuterRing(QWidget& widget) {
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QList<QRgb> ring;
+    for (int x = 0; x < image.width(); ++x)
+        ring << image.pixel(x, 0) << image.pixel(x, image.height() - 1);
+    for (int y = 1; y < image.height() - 1; ++y)
+        ring << image.pixel(0, y) << image.pixel(image.width() - 1, y);
+    return ring;
+}
 
 std::vector<int> Values(const TIntegerList& list) {
     return {list.begin(), list.end()};
@@ -374,6 +403,109 @@ private slots:
         FView->ApplyColumnInfos();
         QVERIFY(FView->ColumnImage(1).isNull());
         QCOMPARE(greenIn(1), 0);
+    }
+
+    // The view draws Fusion's frame itself where it can; the pixels must be the
+    // ones the style draws for a plain tree view in the same state.
+    void frameIsTheStylesFrame_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("fusion") << "fusion" << QColor() << true << QSize(300, 200) << 1000;
+        QTest::newRow("fusion, dark window")
+            << "fusion" << QColor(40, 30, 90) << true << QSize(300, 200) << 1000;
+        QTest::newRow("fusion, disabled")
+            << "fusion" << QColor() << false << QSize(300, 200) << 1000;
+        QTest::newRow("fusion, both scroll bars")
+            << "fusion" << QColor() << true << QSize(120, 120) << 1000;
+        QTest::newRow("fusion, no scroll bar")
+            << "fusion" << QColor() << true << QSize(300, 200) << 2;
+        QTest::newRow("windows") << "windows" << QColor() << true << QSize(300, 200) << 1000;
+    }
+
+    void frameIsTheStylesFrame() {
+        QFETCH(QString, style);
+        QFETCH(QColor, window);
+        QFETCH(bool, enabled);
+        QFETCH(QSize, size);
+        QFETCH(int, rows);
+        const TStyleScope scope(style);
+        FModel->SetRowCount(rows);
+        QStandardItemModel plainModel(rows, 2);
+        TTvListView view;
+        QTreeView plain;
+        view.setModel(FModel.get());
+        view.SetColumnInfos(FLayout.get());
+        view.ApplyColumnInfos();
+        plain.setModel(&plainModel);
+        for (QTreeView* tree : {static_cast<QTreeView*>(&view), &plain}) {
+            if (window.isValid()) {
+                QPalette palette = tree->palette();
+                palette.setColor(QPalette::Window, window);
+                tree->setPalette(palette);
+            }
+            tree->setEnabled(enabled);
+            tree->header()->resizeSection(0, 100);
+            tree->header()->resizeSection(1, 100);
+            tree->resize(size);
+            tree->show();
+            QVERIFY(QTest::qWaitForWindowExposed(tree));
+        }
+        QCOMPARE(view.verticalScrollBar()->isVisible(), rows > 10);
+        QCOMPARE(view.horizontalScrollBar()->isVisible(), size.width() < 200);
+        QCOMPARE(view.verticalScrollBar()->isVisible(), plain.verticalScrollBar()->isVisible());
+        QCOMPARE(view.horizontalScrollBar()->isVisible(), plain.horizontalScrollBar()->isVisible());
+        QCOMPARE(OuterRing(view), OuterRing(plain));
+    }
+
+    // Marked opaque, a scroll bar must paint every pixel of itself and of its
+    // container, or what was under it would show through.
+    void scrollBarsPaintEveryPixel_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<int>("position"); // 0 top, 1 middle, 2 bottom
+        QTest::addColumn<bool>("enabled");
+        for (const char* style : {"fusion", "windows"}) {
+            QTest::addRow("%s, top", style) << style << 0 << true;
+            QTest::addRow("%s, middle", style) << style << 1 << true;
+            QTest::addRow("%s, bottom", style) << style << 2 << true;
+            QTest::addRow("%s, disabled", style) << style << 1 << false;
+        }
+    }
+
+    void scrollBarsPaintEveryPixel() {
+        QFETCH(QString, style);
+        QFETCH(int, position);
+        QFETCH(bool, enabled);
+        const TStyleScope scope(style);
+        TTvListView view;
+        view.setModel(FModel.get());
+        view.SetColumnInfos(FLayout.get());
+        view.ApplyColumnInfos();
+        view.header()->resizeSection(0, 300);
+        view.header()->resizeSection(1, 300);
+        view.resize(250, 200);
+        view.setEnabled(enabled);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (QScrollBar* bar : {view.verticalScrollBar(), view.horizontalScrollBar()}) {
+            QVERIFY(bar->isVisible());
+            QVERIFY(bar->testAttribute(Qt::WA_OpaquePaintEvent));
+            bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) * position / 2);
+            QWidget* container = bar->parentWidget();
+            QVERIFY(container->testAttribute(Qt::WA_OpaquePaintEvent));
+            QCOMPARE(bar->geometry(), container->rect());
+            const QColor unpainted(255, 0, 255);
+            QImage image(container->size(), QImage::Format_ARGB32);
+            image.fill(unpainted);
+            container->render(&image, {}, {}, QWidget::DrawChildren);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    QVERIFY2(
+                        image.pixelColor(x, y) != unpainted,
+                        qPrintable(QStringLiteral("pixel %1,%2 left unpainted").arg(x).arg(y)));
+        }
     }
 
     void refreshRepaintsTheRowsInView() {
