@@ -912,6 +912,14 @@ void TFormGoalvanta::ShowStatusBar(const std::string& counts, const std::string&
 }
 
 void TFormGoalvanta::ShowShopProducts(const std::vector<TShopProduct>& products) {
+    // The shop is rebuilt after every purchase, which leaves no row focused or
+    // selected. When the rows come out the same (a purchase the money did not
+    // cover, an investigation), that is all a rebuild would change: the rows, the
+    // header and their layout are kept instead of being made and measured anew.
+    if (products == FShopModel->Products() && !products.empty()) {
+        FShop->selectionModel()->clear();
+        return;
+    }
     FShopModel->SetProducts(products);
     // The new rows are laid out now: left to the next paint, the layout would ask
     // for a second paint of the whole list right after the first.

@@ -287,6 +287,39 @@ private slots:
         QVERIFY(!W().Game().Flags().Modified);
     }
 
+    // Every purchase rebuilds the shop, so no row stays focused: a second Enter buys
+    // nothing, whether the rows changed or not.
+    void purchaseLeavesNoShopRowFocused_data() {
+        QTest::addColumn<int>("money");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("moneyAfter");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("bought SelfJudging, its row gone") << 2000 << 1 << 1000 << 4;
+        QTest::newRow("SelfJudging too dear, rows the same") << 999 << 1 << 999 << 5;
+        QTest::newRow("investigated, rows the same") << 300001 << 4 << 1 << 5;
+    }
+
+    void purchaseLeavesNoShopRowFocused() {
+        QFETCH(int, money);
+        QFETCH(int, row);
+        QFETCH(int, moneyAfter);
+        QFETCH(int, rowsAfter);
+        W().PageControl1()->setCurrentIndex(1);
+        TTvListView& shop = *W().BLVShop();
+        QVERIFY(QTest::qWaitForWindowExposed(&shop));
+        Me().FMoney = money;
+        shop.setCurrentIndex(shop.model()->index(row, 0));
+        QVERIFY(shop.selectionModel()->hasSelection());
+        QTest::keyClick(&shop, Qt::Key_Return);
+        QCOMPARE(Me().FMoney, moneyAfter);
+        QVERIFY(!shop.selectionModel()->currentIndex().isValid());
+        QVERIFY(!shop.selectionModel()->hasSelection());
+        QCOMPARE(shop.model()->rowCount(), rowsAfter);
+        Me().FMoney = money;
+        QTest::keyClick(&shop, Qt::Key_Return);
+        QCOMPARE(Me().FMoney, money);
+    }
+
     void gameOverGreysGameRestAndBuy() {
         Me().FMaxPoint = Me().FPoint = 2;
         SelectRows({RowOf(9)});
