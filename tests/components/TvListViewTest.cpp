@@ -450,8 +450,9 @@ private slots:
             tree->header()->resizeSection(0, 100);
             tree->header()->resizeSection(1, 100);
             tree->resize(size);
+            // Laid out and painted as on a screen, without a native window to wait for.
+            tree->setAttribute(Qt::WA_DontShowOnScreen);
             tree->show();
-            QVERIFY(QTest::qWaitForWindowExposed(tree));
         }
         QCOMPARE(view.verticalScrollBar()->isVisible(), rows > 10);
         QCOMPARE(view.horizontalScrollBar()->isVisible(), size.width() < 200);
@@ -487,8 +488,8 @@ private slots:
         view.header()->resizeSection(1, 300);
         view.resize(250, 200);
         view.setEnabled(enabled);
+        view.setAttribute(Qt::WA_DontShowOnScreen);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
         for (QScrollBar* bar : {view.verticalScrollBar(), view.horizontalScrollBar()}) {
             QVERIFY(bar->isVisible());
             QVERIFY(bar->testAttribute(Qt::WA_OpaquePaintEvent));
@@ -500,11 +501,14 @@ private slots:
             QImage image(container->size(), QImage::Format_ARGB32);
             image.fill(unpainted);
             container->render(&image, {}, {}, QWidget::DrawChildren);
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    QVERIFY2(
-                        image.pixelColor(x, y) != unpainted,
-                        qPrintable(QStringLiteral("pixel %1,%2 left unpainted").arg(x).arg(y)));
+            QPoint firstUnpainted(-1, -1);
+            for (int y = 0; y < image.height() && firstUnpainted.x() < 0; ++y)
+                for (int x = 0; x < image.width() && firstUnpainted.x() < 0; ++x)
+                    if (image.pixelColor(x, y) == unpainted)
+                        firstUnpainted = {x, y};
+            QVERIFY2(firstUnpainted.x() < 0, qPrintable(QStringLiteral("pixel %1,%2 left unpainted")
+                                                            .arg(firstUnpainted.x())
+                                                            .arg(firstUnpainted.y())));
         }
     }
 
