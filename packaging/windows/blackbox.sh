@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows game from the outside, under Wine on an X display (run through
 # xvfb-run by test.sh): it starts from the unpacked zip with a saved game as its
-# argument, is photographed, takes a path from another program's WM_COPYDATA and
-# from its own second start (one of them with a name outside the ANSI code page),
-# and saves to a slot; the slot's bytes must equal the Linux build's save of the
-# same game.
+# argument, is photographed and saves to a slot, whose bytes must equal the Linux
+# build's save of the same game. Then it takes paths from another program's
+# WM_COPYDATA and from its own second starts (one name outside the ANSI code page),
+# each a different game: after each, a save to a new slot must hold exactly the game
+# handed over, so a hand-over is judged by what it did, not by what was logged.
 #
 #   blackbox.sh ZIP WINDOWS_SENDER LINUX_GOALVANTA WORK_FOLDER SCREEN_DUMP_FOLDER
 set -euo pipefail
@@ -56,25 +57,39 @@ rm -rf "$work"
 mkdir -p "$work/linux" "$work/run" "$work/files"
 chmod 700 "$work/run"
 
-# --- The Linux build: a saved game to start from, and its save of that game ----
+# --- The Linux build: saved games to start from, and its save of one of them ----
 cp "$linux_game" "$work/linux/goalvanta"
 export XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb
-"$work/linux/goalvanta" >"$work/linux.log" 2>&1 &
-linux_pid=$!
-window=$(find_window 30) || fail "the Linux game shows no window"
-save_to_slot "$window" 0
-wait_file "$work/linux/savedata/00savedata.sav" 10 || fail "the Linux game did not save"
-kill "$linux_pid"; wait "$linux_pid" 2>/dev/null || true
-cp "$work/linux/savedata/00savedata.sav" "$work/files/given.gvs"
 
-"$work/linux/goalvanta" "$work/files/given.gvs" >>"$work/linux.log" 2>&1 &
-linux_pid=$!
-window=$(find_window 30) || fail "the Linux game shows no window for the given save"
-sleep 1
-save_to_slot "$window" 1
-wait_file "$work/linux/savedata/01savedata.sav" 10 || fail "the Linux game did not save the loaded game"
-kill "$linux_pid"; wait "$linux_pid" 2>/dev/null || true
-linux_pid=
+# Starts the Linux game (with the arguments given), saves to slot $1 and ends it.
+linux_save() {
+    local slot=$1 file
+    file=$work/linux/savedata/0${slot}savedata.sav
+    shift
+    "$work/linux/goalvanta" "$@" >>"$work/linux.log" 2>&1 &
+    linux_pid=$!
+    window=$(find_window 30) || fail "the Linux game shows no window"
+    sleep 1
+    save_to_slot "$window" "$slot"
+    wait_file "$file" 10 || fail "the Linux game did not save to slot $slot"
+    sleep 0.5
+    kill "$linux_pid"; wait "$linux_pid" 2>/dev/null || true
+    linux_pid=
+}
+
+# Every start makes a new game with its own random roster: one to start the Windows
+# game with and one for each hand-over, so that each hand-over shows by its effect.
+nonascii=$(printf '\xd0\x96\xe2\x82\xac\xe6\x97\xa5').gvs
+slot=5
+for name in given.gvs sent.gvs second.gvs "$nonascii" refused.gvs; do
+    linux_save "$slot"
+    mv "$work/linux/savedata/0${slot}savedata.sav" "$work/files/$name"
+done
+for name in sent.gvs second.gvs "$nonascii" refused.gvs; do
+    cmp -s "$work/files/given.gvs" "$work/files/$name" && fail "two new games were the same"
+done
+
+linux_save 1 "$work/files/given.gvs"
 unset QT_QPA_PLATFORM
 say "Linux save of the given game: $(wc -c <"$work/linux/savedata/01savedata.sav") bytes"
 
@@ -85,7 +100,6 @@ unset WINEPATH QT_PLUGIN_PATH
 program=$(find "$work" -maxdepth 2 -name goalvanta.exe | head -1)
 [ -n "$program" ] || fail "no goalvanta.exe in the zip"
 folder=$(dirname "$program")
-export QT_FORCE_STDERR_LOGGING=1 QT_LOGGING_RULES="goalvanta.instance.info=true"
 log=$work/windows.log
 wine "$program" "Z:$work/files/given.gvs" >"$log" 2>&1 &
 window=$(find_window 60) || { cat "$log" >&2; fail "the Windows game shows no window"; }
@@ -100,31 +114,35 @@ cmp "$folder/savedata/01savedata.sav" "$work/linux/savedata/01savedata.sav" ||
     fail "the slot's bytes differ from the Linux build's save of the same game"
 say "slot file equals the Linux build's save ($(wc -c <"$folder/savedata/01savedata.sav") bytes)"
 
+# Saves the running game to slot $1 and checks that it holds the game of file $2.
+expect_game() {
+    local slot=$1 expected=$2 what=$3
+    sleep 2 # the hand-over is opened once the window is idle
+    save_to_slot "$window" "$slot"
+    wait_file "$folder/savedata/0${slot}savedata.sav" 15 ||
+        fail "the Windows game did not save to slot $slot after $what"
+    sleep 1
+    cmp -s "$folder/savedata/0${slot}savedata.sav" "$expected" ||
+        fail "after $what the game is not the one in $(basename "$expected")"
+    say "$what: the running game is $(basename "$expected")"
+}
+
 # Another program's WM_COPYDATA, as the external interface describes it.
-cp "$work/files/given.gvs" "$work/files/sent.gvs"
 answer=$(wine "$sender" "Z:$work/files/sent.gvs" 2>&1) || fail "WM_COPYDATA not taken: $answer"
 [[ $answer == *"answer 1"* ]] || fail "WM_COPYDATA answer: $answer"
-# A dwData other than 1 is not a hand-over.
-if wine "$sender" "Z:$work/files/sent.gvs" 7 >/dev/null 2>&1; then
+expect_game 2 "$work/files/sent.gvs" "another program's WM_COPYDATA"
+# A dwData other than 1 is not a hand-over: the game stays as it was.
+if wine "$sender" "Z:$work/files/refused.gvs" 7 >/dev/null 2>&1; then
     fail "WM_COPYDATA with dwData 7 was taken"
 fi
+expect_game 3 "$work/files/sent.gvs" "a WM_COPYDATA with dwData 7"
 
 # The program's own second start: an ASCII name goes by WM_COPYDATA, one outside the
 # ANSI code page by the socket; both reach the running game.
-cp "$work/files/given.gvs" "$work/files/second.gvs"
-cp "$work/files/given.gvs" "$work/files/$(printf '\xd0\x96\xe2\x82\xac\xe6\x97\xa5').gvs"
 wine "$program" "Z:$work/files/second.gvs" >>"$work/second.log" 2>&1 ||
     fail "the second start did not hand over (see $work/second.log)"
-wine "$program" "Z:$work/files/$(printf '\xd0\x96\xe2\x82\xac\xe6\x97\xa5').gvs" >>"$work/second.log" 2>&1 ||
+expect_game 4 "$work/files/second.gvs" "a second start"
+wine "$program" "Z:$work/files/$nonascii" >>"$work/second.log" 2>&1 ||
     fail "the second start did not hand over a name outside the ANSI code page"
-sleep 3
-# Each reached the game: the ASCII names were loaded. The log shows a name's bytes
-# beyond ASCII as \x escapes.
-for name in sent.gvs second.gvs; do
-    grep -a "hand-over of" "$log" | grep -aF "$name" | grep -aq "loaded" ||
-        { grep -a "hand-over" "$log" >&2 || echo "blackbox: the game logged no hand-over" >&2; fail "$name was not loaded by the running game"; }
-done
-grep -a "hand-over of" "$log" | grep -aiF '\xd0\x96\xe2\x82\xac\xe6\x97\xa5.gvs' | grep -aq "taken" ||
-    { grep -a "hand-over" "$log" >&2 || echo "blackbox: the game logged no hand-over" >&2; fail "the name outside the ANSI code page did not reach the game"; }
-say "WM_COPYDATA and both second starts reached the running game"
+expect_game 5 "$work/files/$nonascii" "a second start with a name outside the ANSI code page"
 say "PASS"
