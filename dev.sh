@@ -8,7 +8,7 @@
 #   ./dev.sh package   build the .deb with Debian's hardening flags in build/package,
 #                      lint it, install it on this machine and try the installed game
 #   ./dev.sh windows [test]   cross-build the Windows zip and installer in build/windows
-#                      (Qt for Windows is built once, about 45 min, and cached in
+#                      (Qt for Windows is built once, about 20 min, and cached in
 #                      ~/.cache/goalvanta); with "test", run its tests under Wine
 #
 # Packages are installed with apt-get (through sudo when not run as root). Set

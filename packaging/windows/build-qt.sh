@@ -138,7 +138,7 @@ if [ ! -f "$work/build/.configured-$configure_key" ]; then
         >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log" >&2; exit 1; }
     touch "$work/build/.configured-$configure_key"
 fi
-say "building Qt (40 to 50 minutes on two cores the first time)"
+say "building Qt (about 20 minutes on two cores, the first time only)"
 start=$(date +%s)
 nice -n 19 cmake --build "$work/build" --parallel "$(nproc)" \
     --target "${targets[@]}" "${bundled_targets[@]}" \
