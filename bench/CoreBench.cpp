@@ -43,7 +43,7 @@ struct TBenchGame {
 void BM_Generate(benchmark::State& state) {
     TPlayerList roster;
     for (auto _ : state) {
-        roster.Generate(); // shuffle and the final sort included
+        roster.Generate(); // the shuffle of the hidden opponents included
         benchmark::DoNotOptimize(roster.Items(0));
     }
 }

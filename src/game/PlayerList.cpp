@@ -46,20 +46,33 @@ void TPlayerList::Generate() {
         p.FResult = ResultNone;
         if (i >= FirstStrongest)
             p.FSoccerPoint = StrongestPoints[i - FirstStrongest];
-        FOrder.push_back(&p);
     }
-    Shuffle();
-    SortByPoints(true);
+    // What a shuffle and a sort by points, descending, would give, without sorting
+    // 10000 entries: the known opponents first, strongest first (their points rise
+    // with the index), then the hidden ones. Those all compare equal, so the sort
+    // would leave them in a uniformly random order, which shuffling them alone gives.
+    for (std::int32_t i = KnownBelow - 2; i >= 0; i -= 2)
+        FOrder.push_back(&FStorage[static_cast<std::size_t>(i)]);
+    const std::ptrdiff_t known = std::ssize(FOrder);
+    for (std::int32_t i = 0; i < RosterSize; ++i)
+        if (FStorage[static_cast<std::size_t>(i)].FUnknown)
+            FOrder.push_back(&FStorage[static_cast<std::size_t>(i)]);
+    ShuffleRange(FOrder.begin() + known, FOrder.end());
 }
 
 void TPlayerList::Shuffle() {
+    ShuffleRange(FOrder.begin(), FOrder.end());
+}
+
+void TPlayerList::ShuffleRange(std::vector<TPlayer*>::iterator first,
+                               std::vector<TPlayer*>::iterator last) {
     std::random_device device;
     const auto ticks = static_cast<std::uint64_t>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count());
     std::seed_seq seed{device(), device(), static_cast<std::uint32_t>(ticks),
                        static_cast<std::uint32_t>(ticks >> 32)};
     std::mt19937 engine(seed);
-    std::shuffle(FOrder.begin(), FOrder.end(), engine);
+    std::shuffle(first, last, engine);
 }
 
 void TPlayerList::SortByPoints(bool descending) {

@@ -30,8 +30,9 @@ public:
 
     // Builds the 10000 opponents: the squares 1, 4, 9, ... with the eleven strongest
     // replaced by 100000000 .. 1000000000 and 2000000000; the 500 weakest odd squares
-    // are known, all others hidden. Then shuffles and sorts by points, descending, so
-    // the known opponents stand first and row 499 holds the known one with 1 point.
+    // are known, all others hidden. The order is that of a sort by points, descending:
+    // the known opponents stand first and row 499 holds the known one with 1 point;
+    // the hidden ones follow in a random order.
     void Generate();
     // Puts the list in a random order, from an engine seeded anew from the clock.
     void Shuffle();
@@ -48,6 +49,10 @@ public:
     void AssignRecords(std::span<const TPlayer> records);
 
 private:
+    // Shuffles the entries in [first, last), from an engine seeded anew from the clock.
+    static void ShuffleRange(std::vector<TPlayer*>::iterator first,
+                             std::vector<TPlayer*>::iterator last);
+
     std::unique_ptr<TPlayer[]> FStorage; // the opponents themselves, never moved
     std::vector<TPlayer*> FOrder;        // the list order
 };
