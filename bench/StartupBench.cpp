@@ -18,6 +18,10 @@
 // With --bare as the only argument it shows a window of the same size holding one
 // line of text instead: what any Qt Widgets program pays on this machine before
 // its first paint (the loader, the application, the font database, one frame).
+//
+// GOALVANTA_BENCH_FRAME=<file.png> keeps a picture of the window as it stands when
+// the measurement ends: a change that makes the start cheaper must leave it as it
+// was, byte for byte (the same run compared before and after).
 
 #include "game/GameTables.h"
 #include "instance/InstancePlatform.h"
@@ -28,6 +32,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPixmap>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -160,6 +165,12 @@ int Report(QWidget& window, TStartupProbe& probe, const bool& loaded) {
     Phase("shown");
     QApplication::exec();
     Phases.push_back({"painted", probe.PaintedAt, probe.PaintedCpu});
+    if (const QString frame = qEnvironmentVariable("GOALVANTA_BENCH_FRAME"); !frame.isEmpty()) {
+        // Drawn again from the widgets as they stand: nothing has changed them since
+        // the first paint.
+        if (!window.grab().save(frame, "PNG"))
+            std::fprintf(stderr, "startup_bench: the frame was not saved\n");
+    }
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
