@@ -1,5 +1,7 @@
 #include "window/ResultIcons.h"
 
+#include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -89,6 +91,80 @@ QImage DrawOutline(std::size_t result, int size) {
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+constexpr int IconSizes[] = {16, 32, 48, 64};
+
+// A mark's icon with the images of all its sizes, each drawn only when a request
+// needs it: a screen at normal scale draws the 16 pixel image alone, and the
+// smoothed large ones cost more than the rest of the marks together.
+//
+// The answers are those of an icon holding all four images from the start. Such
+// an icon answers a request from the image the request picks among them: the
+// smallest not smaller than the size asked for, else the largest (all four are of
+// the normal, unchecked kind, so the mode and state asked for do not change the
+// pick). An icon holding that image among others picks the same one, so each
+// request adds the images it could pick and is then answered by an icon of the
+// images drawn so far.
+class TResultIconEngine final : public QIconEngine {
+public:
+    explicit TResultIconEngine(std::size_t result) : FResult(result) {}
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        Need(size);
+        return FIcon.actualSize(size, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const QPaintDevice* device = painter->device();
+        const qreal scale =
+            device != nullptr ? device->devicePixelRatio() : qApp->devicePixelRatio();
+        Need(rect.size());
+        Need(rect.size() * scale);
+        FIcon.paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        Need(size);
+        return FIcon.pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        if (!(scale > 1.0))
+            return pixmap(size, mode, state);
+        Need(size);
+        Need(size / scale);
+        return FIcon.pixmap(size / scale, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off)
+            for (int size : IconSizes)
+                sizes.append(QSize(size, size));
+        return sizes;
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("goalvanta-result"); }
+    QIconEngine* clone() const override { return new TResultIconEngine(*this); }
+
+private:
+    // Draws the image a request for `size` picks, unless it is there already.
+    void Need(const QSize& size) {
+        const qint64 asked = qint64{size.width()} * size.height();
+        std::size_t pick = std::size(IconSizes) - 1;
+        for (std::size_t i = 0; i < std::size(IconSizes); ++i)
+            if (qint64{IconSizes[i]} * IconSizes[i] >= asked) {
+                pick = i;
+                break;
+            }
+        if (FDrawn[pick])
+            return;
+        FDrawn[pick] = true;
+        FIcon.addPixmap(QPixmap::fromImage(ResultIconImage(FResult, IconSizes[pick])));
+    }
+
+    std::size_t FResult;
+    QIcon FIcon;
+    std::array<bool, std::size(IconSizes)> FDrawn{};
+};
+
 } // namespace
 
 QImage ResultIconImage(std::size_t result, int size) {
@@ -103,8 +179,7 @@ const std::array<QIcon, 4>& ResultIcons() {
     static const std::array<QIcon, 4> icons = [] {
         std::array<QIcon, 4> made;
         for (std::size_t i = 0; i < made.size(); ++i)
-            for (int size : {16, 32, 48, 64})
-                made[i].addPixmap(QPixmap::fromImage(ResultIconImage(i, size)));
+            made[i] = QIcon(new TResultIconEngine(i));
         return made;
     }();
     return icons;

@@ -2,6 +2,7 @@
 
 #include "window/ResultIcons.h"
 
+#include <QPainter>
 #include <QTest>
 
 using namespace goalvanta;
@@ -83,6 +84,49 @@ private slots:
                 for (int x = 0; x < size; ++x)
                     if (qAlpha(large.pixel(x, y)) == 255)
                         QCOMPARE(large.pixel(x, y), Colours[result]);
+        }
+    }
+
+    // The icons draw their images only when asked, yet answer every request as an
+    // icon holding all four images does; the first requests pick images other than
+    // the ones they ask for the size of. Runs before any other test asks the icons.
+    void iconsAnswerAsIfAllImagesWereThere() {
+        const auto image = [](const QPixmap& pixmap) {
+            return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        const auto painted = [](const QIcon& icon, QSize size, qreal scale, QIcon::Mode mode) {
+            QImage canvas(size * scale, QImage::Format_ARGB32_Premultiplied);
+            canvas.setDevicePixelRatio(scale);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            icon.paint(&painter, QRect(QPoint(0, 0), size), Qt::AlignCenter, mode);
+            painter.end();
+            return canvas;
+        };
+        for (std::size_t result = 0; result < ResultIcons().size(); ++result) {
+            const QIcon& lazy = ResultIcons()[result];
+            QIcon full;
+            for (int size : {16, 32, 48, 64})
+                full.addPixmap(QPixmap::fromImage(ResultIconImage(result, size)));
+            const QString mark = Letters[result];
+            QVERIFY2(painted(lazy, QSize(16, 16), 2.0, QIcon::Disabled) ==
+                         painted(full, QSize(16, 16), 2.0, QIcon::Disabled),
+                     qPrintable(mark));
+            QCOMPARE(lazy.availableSizes(), full.availableSizes());
+            QCOMPARE(lazy.availableSizes(QIcon::Disabled), full.availableSizes(QIcon::Disabled));
+            QCOMPARE(lazy.actualSize(QSize(100, 100)), full.actualSize(QSize(100, 100)));
+            QVERIFY2(image(lazy.pixmap(QSize(20, 20), QIcon::Selected)) ==
+                         image(full.pixmap(QSize(20, 20), QIcon::Selected)),
+                     qPrintable(mark));
+            QVERIFY2(painted(lazy, QSize(40, 24), 1.0, QIcon::Normal) ==
+                         painted(full, QSize(40, 24), 1.0, QIcon::Normal),
+                     qPrintable(mark));
+            QVERIFY2(image(lazy.pixmap(QSize(16, 16), 3.0)) ==
+                         image(full.pixmap(QSize(16, 16), 3.0)),
+                     qPrintable(mark));
+            QCOMPARE(lazy.actualSize(QSize(8, 8)), full.actualSize(QSize(8, 8)));
+            QVERIFY2(image(lazy.pixmap(QSize(16, 16))) == image(full.pixmap(QSize(16, 16))),
+                     qPrintable(mark));
         }
     }
 
