@@ -1,5 +1,7 @@
 #include "components/TvItemDelegate.h"
 
+#include "components/DeferredIconStyle.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QIcon>
@@ -19,7 +21,7 @@ constexpr qsizetype MaxCachedTexts = 4096;
 // cached path reproduces; any other style may draw its own, and gets the standard
 // path.
 bool DrawsCommonItemText(const QStyle& style) {
-    const QString name = style.name();
+    const QString name = DrawingStyleName(style);
     return name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
            name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
 }

@@ -1,5 +1,6 @@
 #include "components/TvListView.h"
 
+#include "components/DeferredIconStyle.h"
 #include "components/TvItemDelegate.h"
 
 #include <QEvent>
@@ -181,7 +182,7 @@ bool TTvListView::event(QEvent* event) {
 }
 
 void TTvListView::UpdateOpaque() {
-    const QString name = style()->name();
+    const QString name = DrawingStyleName(*style());
     const bool squareFrame = IsStyle(name, "fusion") || IsStyle(name, "windows");
     setAttribute(Qt::WA_OpaquePaintEvent, squareFrame);
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
@@ -193,7 +194,7 @@ void TTvListView::UpdateOpaque() {
 }
 
 bool TTvListView::DrawFusionFrame() {
-    if (!IsStyle(style()->name(), "fusion") || frameShape() != QFrame::StyledPanel ||
+    if (!IsStyle(DrawingStyleName(*style()), "fusion") || frameShape() != QFrame::StyledPanel ||
         devicePixelRatioF() != 1.0 ||
         (horizontalScrollBar()->isVisible() && verticalScrollBar()->isVisible()))
         return false;

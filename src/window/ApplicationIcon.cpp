@@ -1,5 +1,7 @@
 #include "window/ApplicationIcon.h"
 
+#include "components/DeferredIconStyle.h"
+
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -89,6 +91,7 @@ void SetUpApplication() {
     QApplication::setApplicationVersion("1.00");
     QApplication::setDesktopFileName("example.goalvanta.Goalvanta");
     QApplication::setWindowIcon(ApplicationIcon());
+    UseDeferredIconStyle();
 }
 
 } // namespace goalvanta

@@ -1,0 +1,87 @@
+// The proxy over the application's style: the extension buttons' icons as the
+// style makes them, made only when used; everything else the base style's.
+
+#include "components/DeferredIconStyle.h"
+
+#include "components/TvListView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <memory>
+
+namespace goalvanta {
+namespace {
+
+// Whether an image format plugin is in the process (Linux only: the others answer
+// false).
+bool ImagePluginLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+QImage Image(const QIcon& icon, QSize size, qreal scale, QIcon::Mode mode) {
+    return icon.pixmap(size, scale, mode).toImage();
+}
+
+} // namespace
+
+class TDeferredIconStyleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // First, while no image has been read in this process.
+    void buildingAMenuBarReadsNoImage() {
+        UseDeferredIconStyle();
+        QCOMPARE(DrawingStyleName(*QApplication::style()), QStringLiteral("fusion"));
+        QMainWindow window;
+        window.menuBar()->addMenu(QStringLiteral("&Game"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+#ifdef Q_OS_LINUX
+        QVERIFY(!ImagePluginLoaded());
+#endif
+    }
+
+    void extensionIconsAreTheBaseStylesOnceUsed() {
+        std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
+        TDeferredIconStyle deferred(QStyleFactory::create(QStringLiteral("Fusion")));
+        for (QStyle::StandardPixmap which :
+             {QStyle::SP_ToolBarHorizontalExtensionButton,
+              QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_DialogOkButton}) {
+            const QIcon late = deferred.standardIcon(which);
+            const QIcon made = plain->standardIcon(which);
+            QVERIFY(!late.isNull());
+            QCOMPARE(late.availableSizes(), made.availableSizes());
+            QCOMPARE(late.actualSize(QSize(20, 20)), made.actualSize(QSize(20, 20)));
+            for (QSize size : {QSize(16, 16), QSize(24, 24)})
+                for (qreal scale : {1.0, 2.0})
+                    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+                        QVERIFY(Image(late, size, scale, mode) == Image(made, size, scale, mode));
+        }
+    }
+
+    // The list view draws its own fast way under the styles it knows, and under
+    // this proxy over them; not under a proxy that may draw otherwise.
+    void listViewsKnowTheStyleBehindTheProxy() {
+        TDeferredIconStyle deferred(QStyleFactory::create(QStringLiteral("Fusion")));
+        QProxyStyle other(QStyleFactory::create(QStringLiteral("Fusion")));
+        QCOMPARE(DrawingStyleName(deferred), QStringLiteral("fusion"));
+        QCOMPARE(DrawingStyleName(other), QString());
+        TTvListView view;
+        view.setStyle(&deferred);
+        QVERIFY(view.testAttribute(Qt::WA_OpaquePaintEvent));
+        view.setStyle(&other);
+        QVERIFY(!view.testAttribute(Qt::WA_OpaquePaintEvent));
+        view.setStyle(nullptr);
+    }
+};
+
+} // namespace goalvanta
+
+QTEST_MAIN(goalvanta::TDeferredIconStyleTest)
+#include "DeferredIconStyleTest.moc"
