@@ -94,10 +94,11 @@ std::string AbsoluteFolder(const std::string& folder) {
 // second start is told its path was not taken.
 constexpr std::size_t MaxPendingHandOvers = 64;
 
-// The widest of the texts in `view`'s font, with room for the cell's margins.
-int TextWidth(const QWidget& view, std::initializer_list<const TStringTable*> tables,
+// The widest of the texts in `font`, with room for the margins of a cell of `view`.
+int TextWidth(const QFont& font, const QWidget& view,
+              std::initializer_list<const TStringTable*> tables,
               std::initializer_list<const char*> more = {}) {
-    const QFontMetrics metrics = view.fontMetrics();
+    const QFontMetrics metrics(font);
     int widest = 0;
     for (const TStringTable* table : tables)
         for (const std::string& text : *table)
@@ -256,9 +257,9 @@ void TFormGoalvanta::CreateLayout() {
     // The design widths suit the game's texts in a small font; a larger font gets
     // wider columns (and a wider panel) rather than cut-off names.
     const TGameTables& tables = GameTables();
-    const int valueWidth =
-        std::max(180, TextWidth(*FMainPlayer, {&tables.ShoesNames, &tables.SponsorNames},
-                                {"2,000,000,001 / 2,000,000,001"}));
+    const int valueWidth = std::max(180, TextWidth(FMainPlayer->font(), *FMainPlayer,
+                                                   {&tables.ShoesNames, &tables.SponsorNames},
+                                                   {"2,000,000,001 / 2,000,000,001"}));
     FMainPlayer->header()->resizeSection(0, 100);
     FMainPlayer->header()->resizeSection(1, valueWidth);
     const int panelWidth = std::max(313, 100 + valueWidth + 2 * FMainPlayer->frameWidth() + 4);
@@ -312,9 +313,11 @@ void TFormGoalvanta::CreateLayout() {
     FShop->setSelectionMode(QAbstractItemView::SingleSelection);
     FShop->SetColumnInfos(&FTvColumnInfos2);
     FShop->SortState().SortMarkUse = false; // never sorted: no mark in its header
-    FTvColumnInfos2.ColumnInfos().Items(0).Width = std::max(
-        180, TextWidth(*FShop, {&tables.SettingNames, &tables.ShoesNames, &tables.WeightNames},
-                       {TGame::InvestigationItem}));
+    // The Item column is as wide as the longest offer needs in the view's font as it
+    // is now. Measuring the offers costs more than anything else the page needs, and
+    // the page stays hidden until its tab is chosen: the column gets that width when
+    // the page is first shown, and its design width until then.
+    FShopItemFont = FShop->font();
     FShop->ApplyColumnInfos();
     FShop->setAccessibleName(tr("Shop"));
     FPageControl->addTab(FShop, tr("Shop"));
@@ -672,10 +675,26 @@ void TFormGoalvanta::BLVPlayersColumnClick(int position) {
     EndWaitCursor();
 }
 
+void TFormGoalvanta::SizeShopItemColumn() {
+    if (!FShopItemFont)
+        return;
+    const TGameTables& tables = GameTables();
+    FTvColumnInfos2.ColumnInfos().Items(0).Width =
+        std::max(180, TextWidth(*FShopItemFont, *FShop,
+                                {&tables.SettingNames, &tables.ShoesNames, &tables.WeightNames},
+                                {TGame::InvestigationItem}));
+    FShopItemFont.reset();
+    FShop->ApplyColumnInfos();
+}
+
 bool TFormGoalvanta::eventFilter(QObject* watched, QEvent* event) {
     const bool players = watched == FPlayers || watched == FPlayers->viewport();
     const bool shop = watched == FShop || watched == FShop->viewport();
     switch (event->type()) {
+    case QEvent::Show:
+        if (watched == FShop)
+            SizeShopItemColumn(); // before the page's first paint
+        break;
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

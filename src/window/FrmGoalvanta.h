@@ -6,6 +6,7 @@
 #include "storage/FileSaveStorage.h"
 #include "window/Prompts.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <array>
 #include <deque>
@@ -164,6 +165,8 @@ private:
     void OpenPendingHandOver();
     void ShowCommandError(const char* what);
     void SetSlotCaptions(QMenu* menu, bool disableEmpty);
+    // Gives the shop's Item column the width its longest offer needs, once.
+    void SizeShopItemColumn();
 
     std::string FSaveFolder;
     std::unique_ptr<IPrompts> FOwnPrompts;
@@ -181,6 +184,8 @@ private:
 
     TTvColumnInfos FTvColumnInfos1; // roster columns
     TTvColumnInfos FTvColumnInfos2; // shop columns
+    // The font the shop's Item column is measured in, until it has been.
+    std::optional<QFont> FShopItemFont;
     TRosterModel* FRosterModel = nullptr;
     TShopModel* FShopModel = nullptr;
     TMainPlayerModel* FMainPlayerModel = nullptr;

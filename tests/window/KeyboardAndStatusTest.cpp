@@ -4,10 +4,12 @@
 #include "components/TvAbout.h"
 #include "components/TvActns.h"
 #include "components/TvListView.h"
+#include "game/GameTables.h"
 #include "window/FrmGoalvanta.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +17,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -263,6 +266,46 @@ private slots:
             QCOMPARE(W().StatusPanel(0)->text(), hint);
             fits(W().StatusPanel(0));
         }
+    }
+
+    // Every offer the shop can make and every value the panel can show fits its
+    // column whole, in the window's font and in larger ones; the shop's column is
+    // sized when its page is first shown.
+    void offersAndPanelValuesShowWhole_data() { statusPanelsShowTheirTextsWhole_data(); }
+    void offersAndPanelValuesShowWhole() {
+        QFETCH(qreal, scale);
+        const QFont original = QApplication::font();
+        QFont font = original;
+        font.setPointSizeF(original.pointSizeF() * scale);
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
+        FWindow.reset();
+        OpenWindow();
+        W().PageControl1()->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(W().BLVShop()));
+
+        const auto fits = [](const TTvListView& view, int column, const QStringList& texts) {
+            const int margins =
+                2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+            const int room = view.header()->sectionSize(column) - margins;
+            for (const QString& text : texts)
+                QVERIFY2(view.fontMetrics().horizontalAdvance(text) <= room,
+                         qPrintable(QString("\"%1\" does not fit %2 px").arg(text).arg(room)));
+        };
+        const auto all = [](std::initializer_list<const TStringTable*> tables) {
+            QStringList texts;
+            for (const TStringTable* table : tables)
+                for (const std::string& text : *table)
+                    texts << QString::fromStdString(text);
+            return texts;
+        };
+        const TGameTables& tables = GameTables();
+        fits(*W().BLVShop(), 0,
+             all({&tables.SettingNames, &tables.ShoesNames, &tables.WeightNames})
+                 << QString::fromLatin1(TGame::InvestigationItem));
+        fits(*W().BLVMainPlayer(), 1,
+             all({&tables.ShoesNames, &tables.SponsorNames})
+                 << QStringLiteral("2,000,000,001 / 2,000,000,001"));
     }
 };
 
