@@ -77,6 +77,19 @@ int TTvListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(FColumns.size());
 }
 
+QModelIndex TTvListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column < 0 || parent.isValid() ||
+        static_cast<std::size_t>(column) >= FColumns.size() || row >= rowCount())
+        return {};
+    return createIndex(row, column);
+}
+
+Qt::ItemFlags TTvListModel::flags(const QModelIndex& index) const {
+    if (index.row() < 0 || index.column() < 0 || index.model() != this)
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
 QVariant TTvListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);

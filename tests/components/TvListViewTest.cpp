@@ -153,6 +153,32 @@ private slots:
         FLayout.reset();
     }
 
+    // Indexes and flags as any table model gives them, inside and outside the
+    // table, under a parent and from another model.
+    void indexesAndFlagsAreThoseOfATable() {
+        FView->ApplyColumnInfos(); // two columns
+        QCOMPARE(FModel->columnCount(), 2);
+        QStandardItemModel table(1000, 2);
+        QStandardItemModel other(3, 3);
+        const QModelIndex foreign = other.index(1, 1);
+        for (int row : {-1, 0, 1, 999, 1000})
+            for (int column : {-1, 0, 1, 2}) {
+                const QModelIndex mine = FModel->index(row, column);
+                const QModelIndex expected = table.index(row, column);
+                QCOMPARE(mine.isValid(), expected.isValid());
+                QCOMPARE(mine.row(), expected.row());
+                QCOMPARE(mine.column(), expected.column());
+                QVERIFY(!FModel->index(row, column, FModel->index(0, 0)).isValid());
+                QCOMPARE(FModel->flags(mine),
+                         mine.isValid()
+                             ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                             : Qt::ItemFlags());
+            }
+        QCOMPARE(FModel->flags(foreign), Qt::ItemFlags());
+        FModel->SetRowCount(0);
+        QVERIFY(!FModel->index(0, 0).isValid());
+    }
+
     void acceptsOnlyListModels() {
         QCOMPARE(FView->ListModel(), FModel.get());
         QStandardItemModel other;
