@@ -35,22 +35,6 @@ bool IsStyle(const QString& name, const char* wanted) {
     return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
 }
 
-// Repainting stays off while the header is rebuilt, and comes back as it was, so
-// a caller that suspended it around a larger change keeps it suspended.
-class TUpdatesSuspended {
-public:
-    explicit TUpdatesSuspended(QWidget* widget) : FWidget(widget), FWas(widget->updatesEnabled()) {
-        FWidget->setUpdatesEnabled(false);
-    }
-    ~TUpdatesSuspended() { FWidget->setUpdatesEnabled(FWas); }
-    TUpdatesSuspended(const TUpdatesSuspended&) = delete;
-    TUpdatesSuspended& operator=(const TUpdatesSuspended&) = delete;
-
-private:
-    QWidget* FWidget;
-    bool FWas;
-};
-
 // A header that shows each column's image from its view's small images.
 class TTvHeaderView final : public QHeaderView {
 public:
@@ -269,7 +253,10 @@ void TTvListView::ApplyColumnInfos() {
     TTvListModel* listModel = ListModel();
     if (listModel == nullptr || FColumnInfos == nullptr)
         return;
-    TUpdatesSuspended suspended(this);
+    // No repaint can come between the steps: the view paints from the event loop,
+    // and then only what the steps changed. (Turning repainting off and on again
+    // here would repaint all of the view, frame and scroll bars included, on every
+    // new game.)
     std::vector<TTvListColumn> columns = listModel->Columns();
     goalvanta::ApplyColumnInfos(columns, FColumnInfos->ColumnInfos(), FSortState);
     listModel->SetColumns(std::move(columns));
