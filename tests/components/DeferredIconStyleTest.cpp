@@ -36,8 +36,10 @@ class TDeferredIconStyleTest : public QObject {
 private slots:
     // First, while no image has been read in this process.
     void buildingAMenuBarReadsNoImage() {
+        const QString drawing = QApplication::style()->name();
         UseDeferredIconStyle();
-        QCOMPARE(DrawingStyleName(*QApplication::style()), QStringLiteral("fusion"));
+        QVERIFY(qobject_cast<TDeferredIconStyle*>(QApplication::style()));
+        QCOMPARE(DrawingStyleName(*QApplication::style()), drawing);
         QMainWindow window;
         window.menuBar()->addMenu(QStringLiteral("&Game"));
         window.show();
