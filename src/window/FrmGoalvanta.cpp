@@ -322,14 +322,15 @@ void TFormGoalvanta::CreateLayout() {
     FShop->setAccessibleName(tr("Shop"));
     FPageControl->addTab(FShop, tr("Shop"));
 
-    FMemo = new QPlainTextEdit(FPageControl);
-    FMemo->setObjectName("Memo1");
-    FMemo->setReadOnly(true);
-    FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FMemo->setPlainText(tr("Sponsor List\n\n1st-rate Corp.\n5000 Wins\n\n2nd-rate Corp.\n1000 "
-                           "Wins\n\n3rd-rate Corp.\n100 Wins\n\n4th-rate Corp.\n50 Wins\n\n5th-"
-                           "rate Corp.\n10 Wins"));
-    FPageControl->addTab(FMemo, tr("Info"));
+    // The Info page's text is made when the page is first shown, or asked for: a
+    // text edit costs more to make than any other widget of the window, and the
+    // page is hidden until its tab is chosen. The page it fills has no size of its
+    // own: the tab control is as large as with the text edit in place.
+    FInfoPage = new QWidget(FPageControl);
+    FInfoPage->setObjectName("InfoPage");
+    auto* infoLayout = new QVBoxLayout(FInfoPage);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    FPageControl->addTab(FInfoPage, tr("Info"));
     new TSteadyTabLayout(FPageControl);
 
     FSplitter->addWidget(left);
@@ -365,6 +366,7 @@ void TFormGoalvanta::CreateLayout() {
     FPlayers->viewport()->installEventFilter(this);
     FShop->installEventFilter(this);
     FShop->viewport()->installEventFilter(this);
+    FInfoPage->installEventFilter(this);
     connect(FPlayers, &TTvListView::columnClicked, this,
             [this](int position) { RunCommand([&] { BLVPlayersColumnClick(position); }); });
     connect(FPlayers->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -675,6 +677,26 @@ void TFormGoalvanta::BLVPlayersColumnClick(int position) {
     EndWaitCursor();
 }
 
+QPlainTextEdit* TFormGoalvanta::Memo1() {
+    if (FMemo != nullptr)
+        return FMemo;
+    FMemo = new QPlainTextEdit(FInfoPage);
+    FMemo->setObjectName("Memo1");
+    FMemo->setReadOnly(true);
+    FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FMemo->setPlainText(tr("Sponsor List\n\n1st-rate Corp.\n5000 Wins\n\n2nd-rate Corp.\n1000 "
+                           "Wins\n\n3rd-rate Corp.\n100 Wins\n\n4th-rate Corp.\n50 Wins\n\n5th-"
+                           "rate Corp.\n10 Wins"));
+    FInfoPage->layout()->addWidget(FMemo);
+    // Tab moves to it from the shop's list, as when it was made with the others.
+    QWidget::setTabOrder(FShop, FMemo);
+    if (FInfoPage->isVisible()) {
+        FMemo->show();
+        FInfoPage->layout()->activate(); // in place before the page is painted
+    }
+    return FMemo;
+}
+
 void TFormGoalvanta::SizeShopItemColumn() {
     if (!FShopItemFont)
         return;
@@ -692,8 +714,11 @@ bool TFormGoalvanta::eventFilter(QObject* watched, QEvent* event) {
     const bool shop = watched == FShop || watched == FShop->viewport();
     switch (event->type()) {
     case QEvent::Show:
+        // Before the page's first paint.
         if (watched == FShop)
-            SizeShopItemColumn(); // before the page's first paint
+            SizeShopItemColumn();
+        else if (watched == FInfoPage)
+            Memo1();
         break;
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -105,7 +105,8 @@ public:
     QCheckBox* CheckBoxAutoRest() const { return FCheckBoxAutoRest; }
     QCheckBox* CheckBoxSelfJudging() const { return FCheckBoxSelfJudging; }
     QTabWidget* PageControl1() const { return FPageControl; }
-    QPlainTextEdit* Memo1() const { return FMemo; }
+    // The Info page's text, made on the first call or the page's first showing.
+    QPlainTextEdit* Memo1();
     QLabel* StatusPanel(int i) const { return FStatusPanels.at(static_cast<std::size_t>(i)); }
     QMenu* LoadMenu() const { return FLoadMenu; }
     QMenu* SaveMenu() const { return FSaveMenu; }
@@ -197,7 +198,8 @@ private:
     QCheckBox* FCheckBoxSelfJudging = nullptr;
     QTabWidget* FPageControl = nullptr;
     QSplitter* FSplitter = nullptr;
-    QPlainTextEdit* FMemo = nullptr;
+    QWidget* FInfoPage = nullptr;
+    QPlainTextEdit* FMemo = nullptr; // see Memo1()
     std::array<QLabel*, 3> FStatusPanels{};
 
     QAction* FActGame = nullptr;

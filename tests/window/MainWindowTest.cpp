@@ -132,6 +132,25 @@ private slots:
         QCOMPARE(W().MainPlayerModel()->rowCount(), 6);
     }
 
+    // The Info page's text is made when the page is first shown; the tab control's
+    // size does not change with it, and the text fills the page.
+    void infoPageIsMadeWhenFirstShown() {
+        const auto memo = [this] { return W().findChild<QPlainTextEdit*>("Memo1"); };
+        QVERIFY(memo() == nullptr);
+        const QSize hint = W().PageControl1()->sizeHint();
+        const QSize least = W().PageControl1()->minimumSizeHint();
+        W().PageControl1()->setCurrentIndex(2);
+        QVERIFY(memo() != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(memo()));
+        QCOMPARE(memo()->geometry(), memo()->parentWidget()->rect());
+        QCOMPARE(memo()->parentWidget()->geometry().size(),
+                 W().PageControl1()->currentWidget()->size());
+        QCOMPARE(W().PageControl1()->sizeHint(), hint);
+        QCOMPARE(W().PageControl1()->minimumSizeHint(), least);
+        QVERIFY(memo()->isReadOnly());
+        QCOMPARE(W().Memo1(), memo());
+    }
+
     void rosterModelIsSound() {
         QAbstractItemModelTester tester(Players().model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
