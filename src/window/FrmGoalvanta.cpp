@@ -62,6 +62,15 @@ TTvListView* MakeListView(QWidget* parent, TTvListModel* model, const char* name
     return view;
 }
 
+// A tab control's page that one widget, made later, fills whole.
+QWidget* MakePage(QWidget* parent, const char* name) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return page;
+}
+
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -308,28 +317,19 @@ void TFormGoalvanta::CreateLayout() {
     FPlayers->setAccessibleName(tr("Opponents"));
     FPageControl->addTab(FPlayers, tr("Players"));
 
+    // The shop's list is made when its page is first shown, or asked for, and so is
+    // the Info page's text: they are the costliest widgets of the window to make,
+    // and their pages stay hidden until their tabs are chosen. A page waiting for
+    // its widget has no size of its own: the tab control is as large as with the
+    // widgets in place.
     FShopModel = new TShopModel(this);
-    FShop = MakeListView(FPageControl, FShopModel, "BLVShop");
-    FShop->setSelectionMode(QAbstractItemView::SingleSelection);
-    FShop->SetColumnInfos(&FTvColumnInfos2);
-    FShop->SortState().SortMarkUse = false; // never sorted: no mark in its header
-    // The Item column is as wide as the longest offer needs in the view's font as it
-    // is now. Measuring the offers costs more than anything else the page needs, and
-    // the page stays hidden until its tab is chosen: the column gets that width when
-    // the page is first shown, and its design width until then.
-    FShopItemFont = FShop->font();
-    FShop->ApplyColumnInfos();
-    FShop->setAccessibleName(tr("Shop"));
-    FPageControl->addTab(FShop, tr("Shop"));
+    FShopPage = MakePage(FPageControl, "ShopPage");
+    // The Item column is as wide as the longest offer needs in the window's font as
+    // it is now; the list measures the offers when it is made.
+    FShopItemFont = FPageControl->font();
+    FPageControl->addTab(FShopPage, tr("Shop"));
 
-    // The Info page's text is made when the page is first shown, or asked for: a
-    // text edit costs more to make than any other widget of the window, and the
-    // page is hidden until its tab is chosen. The page it fills has no size of its
-    // own: the tab control is as large as with the text edit in place.
-    FInfoPage = new QWidget(FPageControl);
-    FInfoPage->setObjectName("InfoPage");
-    auto* infoLayout = new QVBoxLayout(FInfoPage);
-    infoLayout->setContentsMargins(0, 0, 0, 0);
+    FInfoPage = MakePage(FPageControl, "InfoPage");
     FPageControl->addTab(FInfoPage, tr("Info"));
     new TSteadyTabLayout(FPageControl);
 
@@ -364,8 +364,7 @@ void TFormGoalvanta::CreateLayout() {
     // Events of the views and controls that run commands.
     FPlayers->installEventFilter(this);
     FPlayers->viewport()->installEventFilter(this);
-    FShop->installEventFilter(this);
-    FShop->viewport()->installEventFilter(this);
+    FShopPage->installEventFilter(this);
     FInfoPage->installEventFilter(this);
     connect(FPlayers, &TTvListView::columnClicked, this,
             [this](int position) { RunCommand([&] { BLVPlayersColumnClick(position); }); });
@@ -481,7 +480,6 @@ void TFormGoalvanta::CreateMenus() {
         });
     };
     popup(FPlayers, FPlayersMenu);
-    popup(FShop, FShopMenu);
 }
 
 // --- Start-up --------------------------------------------------------------------------
@@ -687,36 +685,56 @@ QPlainTextEdit* TFormGoalvanta::Memo1() {
     FMemo->setPlainText(tr("Sponsor List\n\n1st-rate Corp.\n5000 Wins\n\n2nd-rate Corp.\n1000 "
                            "Wins\n\n3rd-rate Corp.\n100 Wins\n\n4th-rate Corp.\n50 Wins\n\n5th-"
                            "rate Corp.\n10 Wins"));
-    FInfoPage->layout()->addWidget(FMemo);
     // Tab moves to it from the shop's list, as when it was made with the others.
-    QWidget::setTabOrder(FShop, FMemo);
-    if (FInfoPage->isVisible()) {
-        FMemo->show();
-        FInfoPage->layout()->activate(); // in place before the page is painted
-    }
+    PlaceOnPage(FInfoPage, FMemo, FShop != nullptr ? FShop : FPlayers);
     return FMemo;
 }
 
-void TFormGoalvanta::SizeShopItemColumn() {
-    if (!FShopItemFont)
-        return;
+TTvListView* TFormGoalvanta::BLVShop() {
+    if (FShop != nullptr)
+        return FShop;
+    FShop = MakeListView(FShopPage, FShopModel, "BLVShop");
+    FShop->setSelectionMode(QAbstractItemView::SingleSelection);
+    FShop->SetColumnInfos(&FTvColumnInfos2);
+    FShop->SortState().SortMarkUse = false; // never sorted: no mark in its header
     const TGameTables& tables = GameTables();
     FTvColumnInfos2.ColumnInfos().Items(0).Width =
         std::max(180, TextWidth(*FShopItemFont, *FShop,
                                 {&tables.SettingNames, &tables.ShoesNames, &tables.WeightNames},
                                 {TGame::InvestigationItem}));
-    FShopItemFont.reset();
     FShop->ApplyColumnInfos();
+    FShop->setAccessibleName(tr("Shop"));
+    FShop->installEventFilter(this);
+    FShop->viewport()->installEventFilter(this);
+    connect(FShop, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        UpdateActions();
+        FShopMenu->popup(FShop->viewport()->mapToGlobal(at));
+    });
+    // The offers the game has shown so far, laid out at once (see ShowShopProducts).
+    FShop->doItemsLayout();
+    PlaceOnPage(FShopPage, FShop, FPlayers);
+    if (FMemo != nullptr)
+        QWidget::setTabOrder(FShop, FMemo);
+    return FShop;
+}
+
+void TFormGoalvanta::PlaceOnPage(QWidget* page, QWidget* widget, QWidget* before) {
+    page->layout()->addWidget(widget);
+    QWidget::setTabOrder(before, widget);
+    if (page->isVisible()) {
+        widget->show();
+        page->layout()->activate(); // in place before the page is painted
+    }
 }
 
 bool TFormGoalvanta::eventFilter(QObject* watched, QEvent* event) {
     const bool players = watched == FPlayers || watched == FPlayers->viewport();
-    const bool shop = watched == FShop || watched == FShop->viewport();
+    const bool shop = FShop != nullptr && (watched == FShop || watched == FShop->viewport());
     switch (event->type()) {
     case QEvent::Show:
         // Before the page's first paint.
-        if (watched == FShop)
-            SizeShopItemColumn();
+        if (watched == FShopPage)
+            BLVShop();
         else if (watched == FInfoPage)
             Memo1();
         break;
@@ -966,11 +984,15 @@ void TFormGoalvanta::ShowShopProducts(const std::vector<TShopProduct>& products)
     }
     FShopModel->SetProducts(products);
     // The new rows are laid out now: left to the next paint, the layout would ask
-    // for a second paint of the whole list right after the first.
-    FShop->doItemsLayout();
+    // for a second paint of the whole list right after the first. A list not made
+    // yet lays them out when it is.
+    if (FShop != nullptr)
+        FShop->doItemsLayout();
 }
 
 std::optional<std::string> TFormGoalvanta::FocusedShopItem() {
+    if (FShop == nullptr)
+        return std::nullopt; // nothing was ever chosen in a list never shown
     const QModelIndex current = FShop->selectionModel()->currentIndex();
     if (!current.isValid() || current.row() >= static_cast<int>(FShopModel->Products().size()))
         return std::nullopt;

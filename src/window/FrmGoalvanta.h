@@ -98,7 +98,8 @@ public:
 
     // Widgets and actions, for tests and for the window's own wiring.
     TTvListView* BLVPlayers() const { return FPlayers; }
-    TTvListView* BLVShop() const { return FShop; }
+    // The shop's list, made on the first call or its page's first showing.
+    TTvListView* BLVShop();
     TTvListView* BLVMainPlayer() const { return FMainPlayer; }
     TMainPlayerModel* MainPlayerModel() const { return FMainPlayerModel; }
     QComboBox* ComboBoxWeight() const { return FComboBoxWeight; }
@@ -166,8 +167,8 @@ private:
     void OpenPendingHandOver();
     void ShowCommandError(const char* what);
     void SetSlotCaptions(QMenu* menu, bool disableEmpty);
-    // Gives the shop's Item column the width its longest offer needs, once.
-    void SizeShopItemColumn();
+    // Puts a page's late-made widget in place, after `before` in the focus order.
+    void PlaceOnPage(QWidget* page, QWidget* widget, QWidget* before);
 
     std::string FSaveFolder;
     std::unique_ptr<IPrompts> FOwnPrompts;
@@ -185,13 +186,14 @@ private:
 
     TTvColumnInfos FTvColumnInfos1; // roster columns
     TTvColumnInfos FTvColumnInfos2; // shop columns
-    // The font the shop's Item column is measured in, until it has been.
+    // The font the shop's Item column is measured in.
     std::optional<QFont> FShopItemFont;
     TRosterModel* FRosterModel = nullptr;
     TShopModel* FShopModel = nullptr;
     TMainPlayerModel* FMainPlayerModel = nullptr;
     TTvListView* FPlayers = nullptr;
-    TTvListView* FShop = nullptr;
+    QWidget* FShopPage = nullptr;
+    TTvListView* FShop = nullptr; // see BLVShop()
     TTvListView* FMainPlayer = nullptr;
     QComboBox* FComboBoxWeight = nullptr;
     QCheckBox* FCheckBoxAutoRest = nullptr;

@@ -132,23 +132,37 @@ private slots:
         QCOMPARE(W().MainPlayerModel()->rowCount(), 6);
     }
 
-    // The Info page's text is made when the page is first shown; the tab control's
-    // size does not change with it, and the text fills the page.
-    void infoPageIsMadeWhenFirstShown() {
-        const auto memo = [this] { return W().findChild<QPlainTextEdit*>("Memo1"); };
-        QVERIFY(memo() == nullptr);
+    // The shop's list and the Info page's text are made when their pages are first
+    // shown; the tab control's size does not change with them, and each fills its
+    // page.
+    void hiddenPagesAreMadeWhenFirstShown_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Shop") << 1 << "BLVShop";
+        QTest::newRow("Info") << 2 << "Memo1";
+    }
+    void hiddenPagesAreMadeWhenFirstShown() {
+        QFETCH(int, page);
+        QFETCH(QString, name);
+        const auto made = [&] { return W().findChild<QWidget*>(name); };
+        QVERIFY(made() == nullptr);
         const QSize hint = W().PageControl1()->sizeHint();
         const QSize least = W().PageControl1()->minimumSizeHint();
-        W().PageControl1()->setCurrentIndex(2);
-        QVERIFY(memo() != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(memo()));
-        QCOMPARE(memo()->geometry(), memo()->parentWidget()->rect());
-        QCOMPARE(memo()->parentWidget()->geometry().size(),
-                 W().PageControl1()->currentWidget()->size());
+        W().PageControl1()->setCurrentIndex(page);
+        QVERIFY(made() != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(made()));
+        QCOMPARE(made()->parentWidget(), W().PageControl1()->currentWidget());
+        QCOMPARE(made()->geometry(), made()->parentWidget()->rect());
         QCOMPARE(W().PageControl1()->sizeHint(), hint);
         QCOMPARE(W().PageControl1()->minimumSizeHint(), least);
-        QVERIFY(memo()->isReadOnly());
-        QCOMPARE(W().Memo1(), memo());
+        if (page == 1) {
+            QCOMPARE(W().BLVShop(), made());
+            QCOMPARE(W().BLVShop()->model()->rowCount(), 5);
+            QVERIFY(W().BLVShop()->visualRect(W().BLVShop()->model()->index(4, 0)).isValid());
+        } else {
+            QCOMPARE(W().Memo1(), made());
+            QVERIFY(W().Memo1()->isReadOnly());
+        }
     }
 
     void rosterModelIsSound() {
