@@ -720,6 +720,10 @@ TTvListView* TFormGoalvanta::BLVShop() {
 
 void TFormGoalvanta::PlaceOnPage(QWidget* page, QWidget* widget, QWidget* before) {
     page->layout()->addWidget(widget);
+    // The page stands for the widget in focus matters, as the widget did when it was
+    // the page: leaving the page takes the focus from it at once, rather than hiding
+    // it and so handing the focus on to the next widget in the window first.
+    page->setFocusProxy(widget);
     QWidget::setTabOrder(before, widget);
     if (page->isVisible()) {
         widget->show();

@@ -6,6 +6,7 @@
 #include "window/GameModels.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -155,6 +156,16 @@ private slots:
         QCOMPARE(made()->geometry(), made()->parentWidget()->rect());
         QCOMPARE(W().PageControl1()->sizeHint(), hint);
         QCOMPARE(W().PageControl1()->minimumSizeHint(), least);
+        // Leaving the page with the focus in it hands the focus to the Players list
+        // and to no widget on the way.
+        made()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), made());
+        QList<QWidget*> focused;
+        const auto spy = connect(qApp, &QApplication::focusChanged, this,
+                                 [&](QWidget*, QWidget* now) { focused << now; });
+        W().PageControl1()->setCurrentIndex(0);
+        disconnect(spy);
+        QCOMPARE(focused, (QList<QWidget*>{nullptr, W().BLVPlayers()}));
         if (page == 1) {
             QCOMPARE(W().BLVShop(), made());
             QCOMPARE(W().BLVShop()->model()->rowCount(), 5);
