@@ -983,7 +983,8 @@ void TFormGoalvanta::ShowShopProducts(const std::vector<TShopProduct>& products)
     // cover, an investigation), that is all a rebuild would change: the rows, the
     // header and their layout are kept instead of being made and measured anew.
     if (products == FShopModel->Products() && !products.empty()) {
-        FShop->selectionModel()->clear();
+        if (FShop != nullptr) // a list not made yet has nothing focused
+            FShop->selectionModel()->clear();
         return;
     }
     FShopModel->SetProducts(products);

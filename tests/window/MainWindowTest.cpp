@@ -478,6 +478,20 @@ private slots:
         }
     }
 
+    // A load rebuilds the shop, also while its page has never been shown and its
+    // list not yet made; the rows come out the same when both games' shops are.
+    void loadingTwiceBeforeTheShopIsShown() {
+        W().SaveData1Click(0);
+        for (int i = 0; i < 2; ++i) {
+            W().ActMILoadExecute();
+            W().LoadMenu()->actions()[0]->trigger();
+        }
+        QVERIFY(!W().Game().Flags().Modified);
+        W().PageControl1()->setCurrentIndex(1);
+        QCOMPARE(W().BLVShop()->model()->rowCount(), 5);
+        QVERIFY(!W().BLVShop()->selectionModel()->currentIndex().isValid());
+    }
+
     void loadRefreshesViewsAndKeepsTheSortMark() {
         ClickHeader(1); // ascending
         SelectRows({RowOf(1)});
