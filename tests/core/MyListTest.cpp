@@ -4,6 +4,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace goalvanta {
@@ -34,7 +35,11 @@ public:
 
 protected:
     void Notify(void* item, TListNotification action) override {
-        Log.push_back((action == TListNotification::Added ? "+" : "-") + Name(item));
+        // Built by appending: GCC 12 for Windows warns falsely (-Wrestrict) about
+        // a literal + std::string.
+        std::string entry(action == TListNotification::Added ? "+" : "-");
+        entry += Name(item);
+        Log.push_back(std::move(entry));
     }
 };
 
