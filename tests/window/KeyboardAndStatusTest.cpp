@@ -80,6 +80,19 @@ private:
         QVERIFY(W().Game().Flags().Activated);
     }
 
+    // Opens the window anew with the application's font `scale` times as large;
+    // the font comes back when the returned guard goes.
+    [[nodiscard]] auto OpenWindowInScaledFont(qreal scale) {
+        const QFont original = QApplication::font();
+        QFont font = original;
+        font.setPointSizeF(original.pointSizeF() * scale);
+        QApplication::setFont(font);
+        auto restore = qScopeGuard([original] { QApplication::setFont(original); });
+        FWindow.reset();
+        OpenWindow();
+        return restore;
+    }
+
 private slots:
     void initTestCase() {
         // Help finds its page beside the program and hands it to the desktop.
@@ -233,13 +246,7 @@ private slots:
     }
     void statusPanelsShowTheirTextsWhole() {
         QFETCH(qreal, scale);
-        const QFont original = QApplication::font();
-        QFont font = original;
-        font.setPointSizeF(original.pointSizeF() * scale);
-        QApplication::setFont(font);
-        const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
-        FWindow.reset();
-        OpenWindow();
+        const auto restore = OpenWindowInScaledFont(scale);
 
         const auto fits = [](const QLabel* panel) {
             const int needs = panel->fontMetrics().horizontalAdvance(panel->text());
@@ -274,13 +281,7 @@ private slots:
     void offersAndPanelValuesShowWhole_data() { statusPanelsShowTheirTextsWhole_data(); }
     void offersAndPanelValuesShowWhole() {
         QFETCH(qreal, scale);
-        const QFont original = QApplication::font();
-        QFont font = original;
-        font.setPointSizeF(original.pointSizeF() * scale);
-        QApplication::setFont(font);
-        const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
-        FWindow.reset();
-        OpenWindow();
+        const auto restore = OpenWindowInScaledFont(scale);
         W().PageControl1()->setCurrentIndex(1);
         QVERIFY(QTest::qWaitForWindowExposed(W().BLVShop()));
 
