@@ -13,15 +13,18 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace goalvanta {
 namespace {
 
-// Whether an image format plugin is in the process (Linux only: the others answer
-// false).
-bool ImagePluginLoaded() {
+// Whether an image format plugin is in the process, read from its memory map;
+// nothing where the system keeps no such file (Windows).
+std::optional<bool> ImagePluginLoaded() {
     QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+    if (!maps.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return maps.readAll().contains("/imageformats/");
 }
 
 QImage Image(const QIcon& icon, QSize size, qreal scale, QIcon::Mode mode) {
@@ -44,9 +47,8 @@ private slots:
         window.menuBar()->addMenu(QStringLiteral("&Game"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-#ifdef Q_OS_LINUX
-        QVERIFY(!ImagePluginLoaded());
-#endif
+        if (const std::optional<bool> loaded = ImagePluginLoaded())
+            QVERIFY(!*loaded);
     }
 
     void extensionIconsAreTheBaseStylesOnceUsed() {
