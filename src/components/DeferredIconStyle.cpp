@@ -1,64 +1,39 @@
 #include "components/DeferredIconStyle.h"
 
+#include "components/DeferredIconEngine.h"
+
 #include <QApplication>
-#include <QIconEngine>
-#include <QPainter>
 #include <QPointer>
 #include <QWidget>
-#include <optional>
 
 namespace goalvanta {
 
 namespace {
 
-// An icon that asks its style for the real one the first time anything but its
-// existence is asked of it, and answers from that icon from then on.
-class TDeferredStandardIconEngine final : public QIconEngine {
+// A style's standard icon, asked of the style the first time anything but its
+// existence is asked of it.
+class TDeferredStandardIconEngine final : public TDeferredIconEngine {
 public:
     TDeferredStandardIconEngine(const QStyle* style, QStyle::StandardPixmap which,
                                 const QWidget* widget)
         // Held to be handed back to the style as they came, never changed.
         : FStyle(const_cast<QStyle*>(style)), FWhich(which), FWidget(const_cast<QWidget*>(widget)) {
     }
-    TDeferredStandardIconEngine(const TDeferredStandardIconEngine& other) = default;
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Icon().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Icon().pixmap(size, 1.0, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override {
-        if (!(scale > 1.0))
-            return pixmap(size, mode, state);
-        return Icon().pixmap(size / scale, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return Icon().availableSizes(mode, state);
-    }
-    bool isNull() override { return Icon().isNull(); }
     QString key() const override { return QStringLiteral("goalvanta-deferred-standard"); }
     QIconEngine* clone() const override { return new TDeferredStandardIconEngine(*this); }
 
-private:
-    QIcon& Icon() {
-        if (!FIcon) {
-            // The style asked is the one that made this icon, unless it is gone.
-            const QStyle* style = FStyle ? FStyle.data() : QApplication::style();
-            FIcon = style->standardIcon(FWhich, nullptr, FWidget);
-        }
-        return *FIcon;
+protected:
+    QIcon Make() const override {
+        // The style asked is the one that made this icon, unless it is gone.
+        const QStyle* style = FStyle ? FStyle.data() : QApplication::style();
+        return style->standardIcon(FWhich, nullptr, FWidget);
     }
 
+private:
     QPointer<const QStyle> FStyle;
     QStyle::StandardPixmap FWhich;
     QPointer<const QWidget> FWidget;
-    std::optional<QIcon> FIcon;
 };
 
 } // namespace

@@ -1,11 +1,9 @@
 #include "window/ApplicationIcon.h"
 
+#include "components/DeferredIconEngine.h"
 #include "components/DeferredIconStyle.h"
 
 #include <QApplication>
-#include <QIconEngine>
-#include <QPainter>
-#include <optional>
 
 // The images live in a resource of a static library, which the linker keeps only
 // when it is asked for by name; the asking must happen outside any namespace.
@@ -35,30 +33,10 @@ QIcon LoadIcon() {
 // The program's icon, decoded only when something draws it or asks for one of its
 // images: a platform that shows no icon for the window (offscreen, or one that
 // takes it from the desktop file) never pays for the decoding, and the others pay
-// it where they first need it. Until then it answers from the list of its sizes.
-class TDeferredIconEngine final : public QIconEngine {
+// it where they first need it. Its sizes and that it is there it answers without.
+class TApplicationIconEngine final : public TDeferredIconEngine {
 public:
-    TDeferredIconEngine() = default;
-    TDeferredIconEngine(const TDeferredIconEngine& other)
-        : QIconEngine(other), FIcon(other.FIcon) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Icon().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Icon().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override {
-        return Icon().pixmap(size, scale, mode, state);
-    }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        if (FIcon)
-            return FIcon->availableSizes(mode, state);
         // The images are all of the normal, unchecked kind, as the loaded icon says.
         QList<QSize> sizes;
         if (mode == QIcon::Normal && state == QIcon::Off)
@@ -68,22 +46,16 @@ public:
     }
     bool isNull() override { return false; }
     QString key() const override { return QStringLiteral("goalvanta-deferred"); }
-    QIconEngine* clone() const override { return new TDeferredIconEngine(*this); }
+    QIconEngine* clone() const override { return new TApplicationIconEngine(*this); }
 
-private:
-    QIcon& Icon() {
-        if (!FIcon)
-            FIcon = LoadIcon();
-        return *FIcon;
-    }
-
-    std::optional<QIcon> FIcon;
+protected:
+    QIcon Make() const override { return LoadIcon(); }
 };
 
 } // namespace
 
 QIcon ApplicationIcon() {
-    return QIcon(new TDeferredIconEngine);
+    return QIcon(new TApplicationIconEngine);
 }
 
 void SetUpApplication() {
