@@ -473,13 +473,14 @@ void TFormGoalvanta::CreateMenus() {
     FPlayersMenu->addAction(FActSelectTheNextUnknown);
     FShopMenu = new QMenu(this);
     FShopMenu->addAction(FActBuy);
-    const auto popup = [this](TTvListView* view, QMenu* menu) {
-        connect(view, &QWidget::customContextMenuRequested, this, [this, view, menu](QPoint at) {
-            UpdateActions();
-            menu->popup(view->viewport()->mapToGlobal(at));
-        });
-    };
-    popup(FPlayers, FPlayersMenu);
+    ConnectPopupMenu(FPlayers, FPlayersMenu);
+}
+
+void TFormGoalvanta::ConnectPopupMenu(TTvListView* view, QMenu* menu) {
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view, menu](QPoint at) {
+        UpdateActions();
+        menu->popup(view->viewport()->mapToGlobal(at));
+    });
 }
 
 // --- Start-up --------------------------------------------------------------------------
@@ -699,17 +700,14 @@ TTvListView* TFormGoalvanta::BLVShop() {
     FShop->SortState().SortMarkUse = false; // never sorted: no mark in its header
     const TGameTables& tables = GameTables();
     FTvColumnInfos2.ColumnInfos().Items(0).Width =
-        std::max(180, TextWidth(*FShopItemFont, *FShop,
+        std::max(180, TextWidth(FShopItemFont, *FShop,
                                 {&tables.SettingNames, &tables.ShoesNames, &tables.WeightNames},
                                 {TGame::InvestigationItem}));
     FShop->ApplyColumnInfos();
     FShop->setAccessibleName(tr("Shop"));
     FShop->installEventFilter(this);
     FShop->viewport()->installEventFilter(this);
-    connect(FShop, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        UpdateActions();
-        FShopMenu->popup(FShop->viewport()->mapToGlobal(at));
-    });
+    ConnectPopupMenu(FShop, FShopMenu);
     // The offers the game has shown so far, laid out at once (see ShowShopProducts).
     FShop->doItemsLayout();
     PlaceOnPage(FShopPage, FShop, FPlayers);
@@ -982,7 +980,7 @@ void TFormGoalvanta::ShowShopProducts(const std::vector<TShopProduct>& products)
     // selected. When the rows come out the same (a purchase the money did not
     // cover, an investigation), that is all a rebuild would change: the rows, the
     // header and their layout are kept instead of being made and measured anew.
-    if (products == FShopModel->Products() && !products.empty()) {
+    if (products == FShopModel->Products()) {
         if (FShop != nullptr) // a list not made yet has nothing focused
             FShop->selectionModel()->clear();
         return;

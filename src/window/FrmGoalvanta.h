@@ -167,6 +167,8 @@ private:
     void OpenPendingHandOver();
     void ShowCommandError(const char* what);
     void SetSlotCaptions(QMenu* menu, bool disableEmpty);
+    // The view's context menu: the enabled state brought up to date, then `menu`.
+    void ConnectPopupMenu(TTvListView* view, QMenu* menu);
     // Puts a page's late-made widget in place, after `before` in the focus order.
     void PlaceOnPage(QWidget* page, QWidget* widget, QWidget* before);
 
@@ -187,7 +189,7 @@ private:
     TTvColumnInfos FTvColumnInfos1; // roster columns
     TTvColumnInfos FTvColumnInfos2; // shop columns
     // The font the shop's Item column is measured in.
-    std::optional<QFont> FShopItemFont;
+    QFont FShopItemFont;
     TRosterModel* FRosterModel = nullptr;
     TShopModel* FShopModel = nullptr;
     TMainPlayerModel* FMainPlayerModel = nullptr;
