@@ -90,7 +90,10 @@ void TTvItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     initStyleOption(&cell, index);
     const QWidget* widget = cell.widget;
     const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    // Glyphs shaped for one device pixel per unit are placed a fraction of a pixel
+    // differently than the style places them at any other scale.
     const bool plainLine =
+        painter->deviceTransform().type() <= QTransform::TxTranslate &&
         DrawsCommonItemText(*style) && cell.features.testFlag(QStyleOptionViewItem::HasDisplay) &&
         !cell.features.testFlag(QStyleOptionViewItem::WrapText) && !cell.text.isEmpty() &&
         !cell.text.contains(QChar::LineFeed) && !cell.text.contains(QChar::LineSeparator) &&

@@ -19,7 +19,8 @@ namespace goalvanta {
 // common style draws them, which Fusion and Windows use unchanged.
 // A text that does not fit its cell, holds a line break or wraps takes the
 // standard path, so elision and wrapping look as they always do; so does every
-// text under a style other than Fusion or Windows, which may draw texts its way.
+// text under a style other than Fusion or Windows, which may draw texts its way,
+// and every text drawn at a scale other than one device pixel per unit.
 class TTvItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

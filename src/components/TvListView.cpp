@@ -163,31 +163,63 @@ TTvListView::TTvListView(QWidget* parent) : QTreeView(parent) {
     });
     connect(header(), &QHeaderView::sectionResized, this,
             [this](int logicalIndex, int, int newSize) { SectionResized(logicalIndex, newSize); });
-    UpdateOpaque();
+    UpdateSquareFrame();
 }
 
 void TTvListView::changeEvent(QEvent* event) {
     QTreeView::changeEvent(event);
     if (event->type() == QEvent::StyleChange)
-        UpdateOpaque();
+        UpdateSquareFrame();
 }
 
 bool TTvListView::event(QEvent* event) {
-    if (event->type() == QEvent::Paint && DrawFusionFrame())
-        return true;
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::ScreenChangeInternal: // the window may have moved to a screen of another scale
+        UpdateOpaque();
+        break;
+    case QEvent::Paint:
+        // The scale can also change under a shown window; what this paint leaves
+        // uncovered is painted over again, from behind, right after it.
+        if (UpdateOpaque()) {
+            update();
+            if (parentWidget() != nullptr)
+                parentWidget()->update(geometry());
+        }
+        if (DrawFusionFrame())
+            return true;
+        break;
+    default:
+        break;
+    }
     return QTreeView::event(event);
 }
 
-void TTvListView::UpdateOpaque() {
+void TTvListView::UpdateSquareFrame() {
     const QString name = DrawingStyleName(*style());
-    const bool squareFrame = IsStyle(name, "fusion") || IsStyle(name, "windows");
-    setAttribute(Qt::WA_OpaquePaintEvent, squareFrame);
+    FSquareFrame = IsStyle(name, "fusion") || IsStyle(name, "windows");
+    UpdateOpaque();
+}
+
+bool TTvListView::UpdateOpaque() {
+    // At any other scale the style's one-unit lines cover parts of device pixels
+    // only, and some of the view's pixels would show whatever was there before.
+    const bool opaque = FSquareFrame && devicePixelRatioF() == 1.0;
+    bool changed = false;
+    const auto mark = [opaque, &changed](QWidget* widget) {
+        if (widget->testAttribute(Qt::WA_OpaquePaintEvent) != opaque) {
+            widget->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+            changed = true;
+        }
+    };
+    mark(this);
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
-        bar->setAttribute(Qt::WA_OpaquePaintEvent, squareFrame);
+        mark(bar);
         // The bar's container holds nothing else, and the bar fills it.
         if (bar->parentWidget() != nullptr && bar->parentWidget() != this)
-            bar->parentWidget()->setAttribute(Qt::WA_OpaquePaintEvent, squareFrame);
+            mark(bar->parentWidget());
     }
+    return changed;
 }
 
 bool TTvListView::DrawFusionFrame() {

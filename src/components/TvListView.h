@@ -117,8 +117,11 @@ private:
     // is shown or repainted, as a page of a tab control is. So are the scroll bars,
     // which these styles fill to the edge: a page change marks every visible widget
     // of the page dirty, and a transparent scroll bar would then be painted once
-    // with the view and once more with the window behind it.
-    void UpdateOpaque();
+    // with the view and once more with the window behind it. This holds where one
+    // unit is one device pixel; at other scales the view is drawn over what is
+    // behind it, as any widget. Returns whether the marks changed.
+    bool UpdateOpaque();
+    void UpdateSquareFrame();
     // Fusion draws the frame as a one-pixel rectangle with a pen that the raster
     // engine walks pixel by pixel; its own page shows more than a hundred thousand
     // instructions for it on every repaint of the view. The same pixels are filled
@@ -133,6 +136,8 @@ private:
     // The selected rows as disjoint, ascending ranges of first and last row.
     std::vector<std::pair<int, int>> SelectedRanges() const;
 
+    // Whether the style's frame is a plain rectangle of solid lines (Fusion, Windows).
+    bool FSquareFrame = false;
     TTvSortState FSortState;
     TTvColumnInfos* FColumnInfos = nullptr;
     QList<QIcon> FSmallImages;

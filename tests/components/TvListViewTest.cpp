@@ -68,17 +68,6 @@ private:
     QString FWas;
 };
 
-// The outermost ring of pixels of a widget's own painting, where its frame lies.
-QList<QRgb> OuterRing(QWidget& widget) {
-    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    QList<QRgb> ring;
-    for (int x = 0; x < image.width(); ++x)
-        ring << image.pixel(x, 0) << image.pixel(x, image.height() - 1);
-    for (int y = 1; y < image.height() - 1; ++y)
-        ring << image.pixel(0, y) << image.pixel(image.width() - 1, y);
-    return ring;
-}
-
 std::vector<int> Values(const TIntegerList& list) {
     return {list.begin(), list.end()};
 }
@@ -412,15 +401,19 @@ private slots:
         QVERIFY(FView->ColumnImage(2).isNull());
 
         // Drawn in the second section only.
+        // The grab holds device pixels: a section spans its logical width times the scale.
         const auto greenIn = [this](int section) {
             QHeaderView* header = FView->header();
             const QImage shot = header->grab().toImage();
-            const int from = header->sectionViewportPosition(section);
+            const qreal ratio = shot.devicePixelRatio();
+            const int from = qRound(header->sectionViewportPosition(section) * ratio);
+            const int to = qRound(
+                (header->sectionViewportPosition(section) + header->sectionSize(section)) * ratio);
             int green = 0;
-            for (int x = from; x < from + header->sectionSize(section); ++x)
+            for (int x = from; x < to; ++x)
                 for (int y = 0; y < shot.height(); ++y)
                     green += shot.pixelColor(x, y) == QColor(0, 200, 0);
-            return green;
+            return green / (ratio * ratio); // in logical pixels
         };
         QVERIFY(greenIn(1) > 100);
         QCOMPARE(greenIn(0), 0);
@@ -431,9 +424,11 @@ private slots:
         QCOMPARE(greenIn(1), 0);
     }
 
-    // The view draws Fusion's frame itself where it can; the pixels must be the
-    // ones the style draws for a plain tree view in the same state.
-    void frameIsTheStylesFrame_data() {
+    // The view draws Fusion's frame itself where it can, its cells from cached
+    // glyphs, and under Fusion and Windows claims to paint every pixel it covers;
+    // in a window, at every scale, all of it must look exactly as a plain tree view
+    // in the same state does: frame, header, cells and scroll bars.
+    void drawsAsAPlainTreeView_data() {
         QTest::addColumn<QString>("style");
         QTest::addColumn<QColor>("window");
         QTest::addColumn<bool>("enabled");
@@ -449,9 +444,11 @@ private slots:
         QTest::newRow("fusion, no scroll bar")
             << "fusion" << QColor() << true << QSize(300, 200) << 2;
         QTest::newRow("windows") << "windows" << QColor() << true << QSize(300, 200) << 1000;
+        QTest::newRow("windows, both scroll bars")
+            << "windows" << QColor() << true << QSize(120, 120) << 1000;
     }
 
-    void frameIsTheStylesFrame() {
+    void drawsAsAPlainTreeView() {
         QFETCH(QString, style);
         QFETCH(QColor, window);
         QFETCH(bool, enabled);
@@ -459,32 +456,70 @@ private slots:
         QFETCH(int, rows);
         const TStyleScope scope(style);
         FModel->SetRowCount(rows);
-        QStandardItemModel plainModel(rows, 2);
-        TTvListView view;
-        QTreeView plain;
-        view.setModel(FModel.get());
-        view.SetColumnInfos(FLayout.get());
-        view.ApplyColumnInfos();
-        plain.setModel(&plainModel);
-        for (QTreeView* tree : {static_cast<QTreeView*>(&view), &plain}) {
+        FView->ApplyColumnInfos();
+        // Each view in a window of its own, placed off its edges as in the game.
+        QWidget ownWindow, plainWindow;
+        auto* view = new TTvListView(&ownWindow);
+        auto* plain = new QTreeView(&plainWindow);
+        view->setModel(FModel.get());
+        view->SetColumnInfos(FLayout.get());
+        view->ApplyColumnInfos();
+        plain->setModel(FModel.get());
+        plain->setRootIsDecorated(false);
+        plain->setUniformRowHeights(true);
+        plain->setAllColumnsShowFocus(true);
+        plain->header()->setStretchLastSection(false);
+        for (QWidget* top : {&ownWindow, &plainWindow}) {
             if (window.isValid()) {
-                QPalette palette = tree->palette();
+                QPalette palette = top->palette();
                 palette.setColor(QPalette::Window, window);
-                tree->setPalette(palette);
+                top->setPalette(palette);
             }
+            top->resize(size + QSize(13, 11));
+            // Laid out and painted as on a screen, without a native window to wait for.
+            top->setAttribute(Qt::WA_DontShowOnScreen);
+        }
+        for (QTreeView* tree : {static_cast<QTreeView*>(view), plain}) {
             tree->setEnabled(enabled);
             tree->header()->resizeSection(0, 100);
             tree->header()->resizeSection(1, 100);
-            tree->resize(size);
-            // Laid out and painted as on a screen, without a native window to wait for.
-            tree->setAttribute(Qt::WA_DontShowOnScreen);
-            tree->show();
+            tree->setGeometry(QRect(QPoint(5, 4), size));
+            tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            for (int row : {0, 1})
+                tree->selectionModel()->select(
+                    FModel->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            tree->selectionModel()->setCurrentIndex(FModel->index(1, 0),
+                                                    QItemSelectionModel::NoUpdate);
+            tree->window()->show();
         }
-        QCOMPARE(view.verticalScrollBar()->isVisible(), rows > 10);
-        QCOMPARE(view.horizontalScrollBar()->isVisible(), size.width() < 200);
-        QCOMPARE(view.verticalScrollBar()->isVisible(), plain.verticalScrollBar()->isVisible());
-        QCOMPARE(view.horizontalScrollBar()->isVisible(), plain.horizontalScrollBar()->isVisible());
-        QCOMPARE(OuterRing(view), OuterRing(plain));
+        QCOMPARE(view->verticalScrollBar()->isVisible(), rows > 10);
+        QCOMPARE(view->horizontalScrollBar()->isVisible(), size.width() < 200);
+        // Where one unit is one device pixel the view keeps saying it paints every
+        // pixel, which spares the window behind it a repaint.
+        QCOMPARE(view->testAttribute(Qt::WA_OpaquePaintEvent), view->devicePixelRatioF() == 1.0);
+
+        // What the window paints, as its backing store gets it: a pixel nobody paints
+        // stays magenta.
+        const auto painted = [](QWidget& top) {
+            const qreal ratio = top.devicePixelRatioF();
+            QImage image(top.size() * ratio, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(QColor(255, 0, 255));
+            top.render(&image);
+            return image;
+        };
+        const QImage own = painted(ownWindow);
+        const QImage expected = painted(plainWindow);
+        QCOMPARE(own.size(), expected.size());
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                if (own.pixel(x, y) != expected.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 at scale %3 is %4, not %5")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(own.devicePixelRatio())
+                                         .arg(QColor(own.pixel(x, y)).name(),
+                                              QColor(expected.pixel(x, y)).name())));
     }
 
     // Marked opaque, a scroll bar must paint every pixel of itself and of its
@@ -516,12 +551,15 @@ private slots:
         view.setEnabled(enabled);
         view.setAttribute(Qt::WA_DontShowOnScreen);
         view.show();
+        const bool opaque = view.devicePixelRatioF() == 1.0;
         for (QScrollBar* bar : {view.verticalScrollBar(), view.horizontalScrollBar()}) {
             QVERIFY(bar->isVisible());
-            QVERIFY(bar->testAttribute(Qt::WA_OpaquePaintEvent));
-            bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) * position / 2);
             QWidget* container = bar->parentWidget();
-            QVERIFY(container->testAttribute(Qt::WA_OpaquePaintEvent));
+            QCOMPARE(bar->testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+            QCOMPARE(container->testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+            if (!opaque)
+                continue; // drawn over what is behind, as any widget
+            bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) * position / 2);
             QCOMPARE(bar->geometry(), container->rect());
             const QColor unpainted(255, 0, 255);
             QImage image(container->size(), QImage::Format_ARGB32);
