@@ -4,6 +4,7 @@
 #include "components/TvItemDelegate.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <stdexcept>
 
@@ -39,6 +41,23 @@ bool IsStyle(const QString& name, const char* wanted) {
 class TTvHeaderView final : public QHeaderView {
 public:
     explicit TTvHeaderView(TTvListView* view) : QHeaderView(Qt::Horizontal, view), FView(view) {}
+
+    // The width a section needs to show `text` whole, as the style lays out its
+    // label, its image and its margins.
+    int SectionWidthFor(const QString& text) const {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.text = text;
+        option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option.section = 0;
+        option.position = QStyleOptionHeader::Middle;
+        // In bold, as the header measures its sections' contents: some styles draw
+        // a section's label bold when it is highlighted.
+        QFont bold = font();
+        bold.setBold(true);
+        option.fontMetrics = QFontMetrics(bold);
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this).width();
+    }
 
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
@@ -245,6 +264,43 @@ bool TTvListView::DrawFusionFrame() {
     painter.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), colour);
     painter.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), colour);
     return true;
+}
+
+int TTvListView::ColumnWidthFor(const QStringList& texts, bool withIcon) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = QRect(0, 0, 1000, 100);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    if (withIcon)
+        option.features |= QStyleOptionViewItem::HasDecoration;
+    // What the style keeps of a cell beside its text: the image with its spacing,
+    // then the text's own margins, as the cells are drawn.
+    const QRect textArea = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    // A text's width to the fraction of a pixel, rounded up, as the style lays it out.
+    const QFontMetricsF metrics(option.font);
+    qreal widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    return static_cast<int>(std::ceil(widest)) + margins + option.rect.width() - textArea.width();
+}
+
+int TTvListView::RowHeight() const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Ag");
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+}
+
+int TTvListView::HeaderWidthFor(const QString& caption) const {
+    const auto* sections = static_cast<const TTvHeaderView*>(header());
+    int widest = sections->SectionWidthFor(caption);
+    if (FSortState.SortMarkUse)
+        for (const std::string& mark : {FSortState.SortMarkDown, FSortState.SortMarkUp})
+            widest =
+                std::max(widest, sections->SectionWidthFor(QString::fromStdString(mark) + caption));
+    return widest;
 }
 
 void TTvListView::setModel(QAbstractItemModel* model) {

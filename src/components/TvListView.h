@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
+#include <QStringList>
 #include <QTreeView>
 #include <utility>
 #include <vector>
@@ -86,6 +87,15 @@ public:
     // What a click on the header at `columnPosition` does to the sort marks and the
     // sort state. Does nothing without a model or a layout.
     void ToggleSortColumn(int columnPosition);
+
+    // The narrowest column that shows each of `texts` whole in a cell of this view,
+    // beside an image of the view's image size when `withIcon` is set.
+    int ColumnWidthFor(const QStringList& texts, bool withIcon = false) const;
+    // The height of a row of texts in this view, as the cells are drawn.
+    int RowHeight() const;
+    // The narrowest header section that shows `caption` whole, with either sort
+    // mark before it where the view marks its sort column.
+    int HeaderWidthFor(const QString& caption) const;
 
     // Selects every row as one range (Ctrl+A, or called directly).
     void selectAll() override;

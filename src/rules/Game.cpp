@@ -269,6 +269,21 @@ std::vector<TShopProduct> TGame::ShopProducts() const {
     return products;
 }
 
+std::vector<TShopProduct> TGame::EveryShopProduct() {
+    const TGameTables& t = GameTables();
+    std::vector<TShopProduct> products;
+    const auto add = [&products](const TStringTable& names, const TIntegerList& prices,
+                                 std::size_t first) {
+        for (std::size_t i = first; i < names.size(); ++i)
+            products.push_back({names[i], FormatMoney(prices.Items(static_cast<int>(i)))});
+    };
+    add(t.SettingNames, t.SettingPrices, 0);
+    add(t.ShoesNames, t.ShoesPrices, 1); // the first pair is worn from the start
+    add(t.WeightNames, t.WeightPrices, 0);
+    products.push_back({InvestigationItem, FormatMoney(InvestigationPrice)});
+    return products;
+}
+
 void TGame::SetShopProducts() {
     FScreen.ShowShopProducts(ShopProducts());
 }

@@ -84,6 +84,8 @@ public:
     TMainPlayerView MainPlayerView() const;
     static TMainPlayerView MainPlayerView(const TMainPlayer& mainPlayer);
     std::vector<TShopProduct> ShopProducts() const;
+    // Every offer the shop can ever show, in any game: what its columns must hold.
+    static std::vector<TShopProduct> EveryShopProduct();
     // Sum of the points of the selected known, unplayed opponents.
     std::int64_t SelectedKnownPointsSum();
 

@@ -5,6 +5,7 @@
 #include "components/TvActns.h"
 #include "components/TvListView.h"
 #include "game/GameTables.h"
+#include "game/NumberFormat.h"
 #include "instance/SingleInstance.h"
 #include "savedata/PathBytes.h"
 #include "window/GameModels.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,16 +25,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <limits>
 
 namespace goalvanta {
 
@@ -44,6 +49,26 @@ constexpr int ShopPage = 1;
 const char* const FileFilter = "*.txt (*.txt)";
 const char* const ProductName = "Goalvanta";
 const char* const ProductVersion = "1.00";
+
+// The window was laid out for a 9-point font, 12 pixels high at 96 dots per inch.
+// Every size below is in pixels of that font; in another font each grows or
+// shrinks by the ratio of the two, as the designer's forms scaled with theirs, and
+// grows further where a text would not fit whole.
+constexpr qreal DesignedFontPixels = 12;
+constexpr int DesignedWidth = 635;
+constexpr int DesignedHeight = 529;
+constexpr int DesignedMinimumWidth = 520;
+constexpr int DesignedMinimumHeight = 360;
+constexpr int DesignedPanelWidth = 313;
+constexpr int DesignedSplitterWidth = 6;
+constexpr int DesignedPanelListHeight = 161;
+constexpr int DesignedNameWidth = 100;
+constexpr int DesignedValueWidth = 180;
+constexpr int DesignedWeightBoxWidth = 217;
+constexpr int DesignedRosterColumnWidth = 100;
+constexpr int DesignedItemWidth = 180;
+constexpr int DesignedPriceWidth = 100;
+constexpr std::array<int, 3> DesignedStatusWidths = {200, 150, 100};
 
 void AddColumn(TTvListColumnInfos& infos, const char* caption, int width, TAlignment alignment) {
     TTvListColumnInfo& info = infos.Add();
@@ -103,18 +128,19 @@ std::string AbsoluteFolder(const std::string& folder) {
 // second start is told its path was not taken.
 constexpr std::size_t MaxPendingHandOvers = 64;
 
-// The widest of the texts in `font`, with room for the margins of a cell of `view`.
-int TextWidth(const QFont& font, const QWidget& view,
-              std::initializer_list<const TStringTable*> tables,
-              std::initializer_list<const char*> more = {}) {
-    const QFontMetrics metrics(font);
+// The narrowest drop-down box that shows each of `texts` whole, as the box itself
+// measures its items.
+int ComboBoxWidthFor(const QComboBox& box, const QStringList& texts) {
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.editable = box.isEditable();
     int widest = 0;
-    for (const TStringTable* table : tables)
-        for (const std::string& text : *table)
-            widest = std::max(widest, metrics.horizontalAdvance(FromStd(text)));
-    for (const char* text : more)
-        widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(text)));
-    return widest + 2 * view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 8;
+    for (const QString& text : texts)
+        widest = std::max(widest, box.fontMetrics().horizontalAdvance(text));
+    return box.style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, box.fontMetrics().height()),
+                           &box)
+        .width();
 }
 
 // Showing another page makes the tab control's layouts report a change upwards:
@@ -210,15 +236,18 @@ TFormGoalvanta::TFormGoalvanta(const QString& saveFolder, IPrompts* prompts, QWi
     setObjectName("FormGoalvanta");
     setWindowTitle(QString::fromLatin1(ProductName));
 
-    AddColumn(FTvColumnInfos1.ColumnInfos(), "vs Result", 100, TAlignment::Left);
-    AddColumn(FTvColumnInfos1.ColumnInfos(), "Soccer Point", 100, TAlignment::Right);
-    AddColumn(FTvColumnInfos2.ColumnInfos(), "Item", 180, TAlignment::Left);
-    AddColumn(FTvColumnInfos2.ColumnInfos(), "Price", 100, TAlignment::Right);
+    AddColumn(FTvColumnInfos1.ColumnInfos(), "vs Result", DesignedRosterColumnWidth,
+              TAlignment::Left);
+    AddColumn(FTvColumnInfos1.ColumnInfos(), "Soccer Point", DesignedRosterColumnWidth,
+              TAlignment::Right);
+    AddColumn(FTvColumnInfos2.ColumnInfos(), "Item", DesignedItemWidth, TAlignment::Left);
+    AddColumn(FTvColumnInfos2.ColumnInfos(), "Price", DesignedPriceWidth, TAlignment::Right);
 
     CreateLayout();
     CreateActions();
     CreateMenus();
     UpdateActions();
+    FitToFont();
 
     // A save file dropped anywhere on the window replaces the game, no questions.
     auto* drop = new TFileDropTarget(this);
@@ -258,20 +287,10 @@ void TFormGoalvanta::CreateLayout() {
     leftLayout->setContentsMargins(0, 0, 0, 0);
     FMainPlayerModel = new TMainPlayerModel(this);
     FMainPlayerModel->SetColumns(
-        {TTvListColumn{TAlignment::Left, false, "Name", -1, 0, 0, 100, 0},
-         TTvListColumn{TAlignment::Right, false, "Value", -1, 0, 0, 180, 1}});
+        {TTvListColumn{TAlignment::Left, false, "Name", -1, 0, 0, DesignedNameWidth, 0},
+         TTvListColumn{TAlignment::Right, false, "Value", -1, 0, 0, DesignedValueWidth, 1}});
     FMainPlayer = MakeListView(left, FMainPlayerModel, "BLVMainPlayer");
     FMainPlayer->setSelectionMode(QAbstractItemView::SingleSelection);
-    FMainPlayer->setFixedHeight(161);
-    // The design widths suit the game's texts in a small font; a larger font gets
-    // wider columns (and a wider panel) rather than cut-off names.
-    const TGameTables& tables = GameTables();
-    const int valueWidth = std::max(180, TextWidth(FMainPlayer->font(), *FMainPlayer,
-                                                   {&tables.ShoesNames, &tables.SponsorNames},
-                                                   {"2,000,000,001 / 2,000,000,001"}));
-    FMainPlayer->header()->resizeSection(0, 100);
-    FMainPlayer->header()->resizeSection(1, valueWidth);
-    const int panelWidth = std::max(313, 100 + valueWidth + 2 * FMainPlayer->frameWidth() + 4);
     FMainPlayer->setAccessibleName(tr("Main player"));
     leftLayout->addWidget(FMainPlayer);
 
@@ -282,7 +301,6 @@ void TFormGoalvanta::CreateLayout() {
     FComboBoxWeight = new QComboBox(left);
     FComboBoxWeight->setObjectName("ComboBoxWeight");
     FComboBoxWeight->setMaxVisibleItems(14);
-    FComboBoxWeight->setFixedWidth(217);
     FComboBoxWeight->setAccessibleName(tr("Weight"));
     weightLabel->setBuddy(FComboBoxWeight);
     weightRow->addWidget(weightLabel);
@@ -324,9 +342,6 @@ void TFormGoalvanta::CreateLayout() {
     // widgets in place.
     FShopModel = new TShopModel(this);
     FShopPage = MakePage(FPageControl, "ShopPage");
-    // The Item column is as wide as the longest offer needs in the window's font as
-    // it is now; the list measures the offers when it is made.
-    FShopItemFont = FPageControl->font();
     FPageControl->addTab(FShopPage, tr("Shop"));
 
     FInfoPage = MakePage(FPageControl, "InfoPage");
@@ -336,30 +351,14 @@ void TFormGoalvanta::CreateLayout() {
     FSplitter->addWidget(left);
     FSplitter->addWidget(FPageControl);
     FSplitter->setStretchFactor(1, 1);
-    FSplitter->setSizes({panelWidth, 635 - 313 - 6});
-    resize(635 + panelWidth - 313, 529);
 
     // The status bar: counts, position, and an empty third panel.
-    // Like the shop's Item column, a panel is as wide as the longest text it shows
-    // needs in the window's font (the counts of the whole roster, the menu hints),
-    // never narrower than its width in the layout.
-    const int widths[] = {200, 150, 100};
-    constexpr std::int32_t all = TPlayerList::RosterSize;
-    const QStringList longest[] = {{FromStd(TGame::StatusCountsText(all, all)),
-                                    tr("Open html of help"), tr("Open application folder")},
-                                   {FromStd(TGame::StatusPositionText(all - 1, all))},
-                                   {}};
     for (std::size_t i = 0; i < FStatusPanels.size(); ++i) {
         FStatusPanels[i] = new QLabel(this);
         FStatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
-        int width = widths[i];
-        for (const QString& text : longest[i])
-            width = std::max(width, FStatusPanels[i]->fontMetrics().horizontalAdvance(text) + 8);
-        FStatusPanels[i]->setFixedWidth(width);
         statusBar()->addWidget(FStatusPanels[i]);
     }
     statusBar()->setSizeGripEnabled(true);
-    setMinimumSize(520, 360);
 
     // Events of the views and controls that run commands.
     FPlayers->installEventFilter(this);
@@ -698,11 +697,6 @@ TTvListView* TFormGoalvanta::BLVShop() {
     FShop->setSelectionMode(QAbstractItemView::SingleSelection);
     FShop->SetColumnInfos(&FTvColumnInfos2);
     FShop->SortState().SortMarkUse = false; // never sorted: no mark in its header
-    const TGameTables& tables = GameTables();
-    FTvColumnInfos2.ColumnInfos().Items(0).Width =
-        std::max(180, TextWidth(FShopItemFont, *FShop,
-                                {&tables.SettingNames, &tables.ShoesNames, &tables.WeightNames},
-                                {TGame::InvestigationItem}));
     FShop->ApplyColumnInfos();
     FShop->setAccessibleName(tr("Shop"));
     FShop->installEventFilter(this);
@@ -779,6 +773,124 @@ bool TFormGoalvanta::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Sizes in the window's font ---------------------------------------------------------
+
+qreal TFormGoalvanta::FontScale() const {
+    return QFontInfo(font()).pixelSize() / DesignedFontPixels;
+}
+
+void TFormGoalvanta::FitToFont() {
+    const qreal scale = FontScale();
+    const auto designed = [scale](int pixels) { return qRound(pixels * scale); };
+    const auto strings = [](std::initializer_list<const TStringTable*> tables) {
+        QStringList texts;
+        for (const TStringTable* table : tables)
+            for (const std::string& text : *table)
+                texts << FromStd(text);
+        return texts;
+    };
+    const TGameTables& tables = GameTables();
+    const auto widest = [](TTvListView* view, int designedWidth, const char* caption,
+                           const QStringList& texts, bool withIcon = false) {
+        return std::max({designedWidth, view->HeaderWidthFor(QString::fromLatin1(caption)),
+                         view->ColumnWidthFor(texts, withIcon)});
+    };
+
+    // The roster: results beside their marks, and any number of points.
+    TTvListColumnInfos& roster = FTvColumnInfos1.ColumnInfos();
+    roster.Items(0).Width = widest(FPlayers, designed(DesignedRosterColumnWidth), "vs Result",
+                                   strings({&tables.ResultNames}), true);
+    roster.Items(1).Width = widest(FPlayers, designed(DesignedRosterColumnWidth), "Soccer Point",
+                                   {FromStd(FormatNumber(std::numeric_limits<std::int32_t>::min())),
+                                    TRosterModel::tr("unknown")});
+    FPlayers->ApplyColumnInfos();
+
+    // The shop: every offer it can make. Its list, made when first shown, has the
+    // roster's font and style; it is measured in those.
+    QStringList items, prices;
+    for (const TShopProduct& offer : TGame::EveryShopProduct()) {
+        items << FromStd(offer.Item);
+        prices << FromStd(offer.Price);
+    }
+    TTvListColumnInfos& shop = FTvColumnInfos2.ColumnInfos();
+    shop.Items(0).Width = widest(FPlayers, designed(DesignedItemWidth), "Item", items);
+    shop.Items(1).Width = widest(FPlayers, designed(DesignedPriceWidth), "Price", prices);
+    if (FShop != nullptr)
+        FShop->ApplyColumnInfos();
+
+    // The main player panel: its six names and the widest values they can show, every
+    // row in view.
+    const int nameWidth =
+        widest(FMainPlayer, designed(DesignedNameWidth), "Name", TMainPlayerModel::RowNames());
+    const int valueWidth = widest(FMainPlayer, designed(DesignedValueWidth), "Value",
+                                  strings({&tables.ShoesNames, &tables.SponsorNames})
+                                      << QStringLiteral("2,000,000,001 / 2,000,000,001"));
+    FMainPlayer->header()->resizeSection(0, nameWidth);
+    FMainPlayer->header()->resizeSection(1, valueWidth);
+    FMainPlayer->setFixedHeight(
+        std::max(designed(DesignedPanelListHeight),
+                 FMainPlayer->header()->sizeHint().height() +
+                     static_cast<int>(TMainPlayerView{}.Rows.size()) * FMainPlayer->RowHeight() +
+                     2 * FMainPlayer->frameWidth()));
+    FComboBoxWeight->setFixedWidth(
+        std::max(designed(DesignedWeightBoxWidth),
+                 ComboBoxWidthFor(*FComboBoxWeight, strings({&tables.WeightNames}))));
+
+    // The status bar's panels: each as wide as the longest text it shows (the counts
+    // of the whole roster, the menu hints).
+    constexpr std::int32_t all = TPlayerList::RosterSize;
+    const QStringList longest[] = {{FromStd(TGame::StatusCountsText(all, all)),
+                                    tr("Open html of help"), tr("Open application folder")},
+                                   {FromStd(TGame::StatusPositionText(all - 1, all))},
+                                   {}};
+    for (std::size_t i = 0; i < FStatusPanels.size(); ++i) {
+        int width = designed(DesignedStatusWidths[i]);
+        for (const QString& text : longest[i])
+            width = std::max(width, FStatusPanels[i]->fontMetrics().horizontalAdvance(text) + 8);
+        FStatusPanels[i]->setFixedWidth(width);
+    }
+
+    // The divider starts where the panel's columns and controls fit; the tabs get
+    // the rest, at least what the roster's and the shop's columns need.
+    FSplitter->setHandleWidth(std::max(designed(DesignedSplitterWidth), 2));
+    const int panelWidth = std::max({designed(DesignedPanelWidth),
+                                     nameWidth + valueWidth + 2 * FMainPlayer->frameWidth(),
+                                     FSplitter->widget(0)->minimumSizeHint().width()});
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FPlayers);
+    const int tabsFrame = FPageControl->sizeHint().width() - FPlayers->sizeHint().width();
+    const auto listWidth = [barWidth](const TTvListView* view, const TTvColumnInfos& infos) {
+        int width = 2 * view->frameWidth() + barWidth;
+        for (int i = 0; i < infos.ColumnInfos().Count(); ++i)
+            width += infos.ColumnInfos().Items(i).Width;
+        return width;
+    };
+    const int tabsWidth =
+        std::max({designed(DesignedWidth) - designed(DesignedPanelWidth) - FSplitter->handleWidth(),
+                  tabsFrame + listWidth(FPlayers, FTvColumnInfos1),
+                  tabsFrame + listWidth(FPlayers, FTvColumnInfos2)});
+    // Never larger than the screen, which a large font on a small screen would ask.
+    const QSize screenSize = screen() != nullptr ? screen()->availableSize() : QSize(4096, 4096);
+    setMinimumSize(QSize(designed(DesignedMinimumWidth), designed(DesignedMinimumHeight))
+                       .boundedTo(screenSize));
+    if (!isVisible()) {
+        // Before the window is shown: as designed, in the window's font.
+        FSplitter->setSizes({panelWidth, tabsWidth});
+        resize(QSize(panelWidth + FSplitter->handleWidth() + tabsWidth,
+                     std::max(designed(DesignedHeight), sizeHint().height()))
+                   .boundedTo(screenSize));
+    } else if (FSplitter->sizes().constFirst() < panelWidth) {
+        // A new font while the game is played: the panel grows to hold it.
+        const int total = FSplitter->sizes().constFirst() + FSplitter->sizes().constLast();
+        FSplitter->setSizes({panelWidth, std::max(total - panelWidth, 0)});
+    }
+}
+
+void TFormGoalvanta::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitToFont();
 }
 
 // --- Save slots and file commands -------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "storage/FileSaveStorage.h"
 #include "window/Prompts.h"
 
-#include <QFont>
 #include <QMainWindow>
 #include <array>
 #include <deque>
@@ -149,10 +148,16 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateLayout();
+    // Sizes the columns, the panel, the status bar's panels and, before the window
+    // is first shown, the divider and the window itself for the window's font.
+    void FitToFont();
+    // The window's font's size against the one the window was laid out for.
+    qreal FontScale() const;
     void CreateActions();
     void CreateMenus();
     void BLVPlayersColumnClick(int position);
@@ -188,8 +193,6 @@ private:
 
     TTvColumnInfos FTvColumnInfos1; // roster columns
     TTvColumnInfos FTvColumnInfos2; // shop columns
-    // The font the shop's Item column is measured in.
-    QFont FShopItemFont;
     TRosterModel* FRosterModel = nullptr;
     TShopModel* FShopModel = nullptr;
     TMainPlayerModel* FMainPlayerModel = nullptr;

@@ -103,12 +103,16 @@ QVariant TShopModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
+QStringList TMainPlayerModel::RowNames() {
+    return {"Soccer Point", "Wins", "MaxWins", "Money", "Shoes", "Sponsor"};
+}
+
 void TMainPlayerModel::CreateRows() {
     if (!FRows.empty())
         return;
     beginInsertRows({}, 0, 5);
-    for (const char* name : {"Soccer Point", "Wins", "MaxWins", "Money", "Shoes", "Sponsor"})
-        FRows.push_back({name, {}});
+    for (const QString& name : RowNames())
+        FRows.push_back({name.toStdString(), {}});
     endInsertRows();
 }
 

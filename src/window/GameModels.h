@@ -54,6 +54,8 @@ class TMainPlayerModel final : public TTvListModel {
 public:
     using TTvListModel::TTvListModel;
 
+    // The six rows' names, top to bottom.
+    static QStringList RowNames();
     // Adds the six rows with their names and empty values; once.
     void CreateRows();
     void SetRows(const std::array<TMainPlayerView::TRow, 6>& rows);

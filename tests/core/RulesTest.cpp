@@ -1,6 +1,7 @@
 #include "FakeScreen.h"
 #include "game/GameTables.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <numeric>
 
@@ -353,6 +354,25 @@ TEST_F(Rules, ShopOffers) {
                                          {"Investigate Players", "300,000 $"}}));
     Me().FOwnedWeights = 0b1011;
     EXPECT_EQ(Game.ShopProducts().at(1), (TShopProduct{"x4 weight", "50 $"}));
+
+    // Whatever a player owns, every offer is among those the shop's columns are
+    // sized for, and each of those is offered in some state.
+    const std::vector<TShopProduct> every = TGame::EveryShopProduct();
+    std::vector<TShopProduct> seen;
+    for (std::uint8_t shoes = 0; shoes < 7; ++shoes)
+        for (int weights = 0; weights <= 9; ++weights)
+            for (std::uint8_t settings = 0; settings < 4; ++settings) {
+                Me().FShoes = shoes;
+                Me().FOwnedWeights = static_cast<std::uint16_t>((1u << weights) - 1);
+                Me().FOwnedSettings = settings;
+                for (const TShopProduct& offer : Game.ShopProducts()) {
+                    EXPECT_NE(std::find(every.begin(), every.end(), offer), every.end())
+                        << offer.Item;
+                    if (std::find(seen.begin(), seen.end(), offer) == seen.end())
+                        seen.push_back(offer);
+                }
+            }
+    EXPECT_EQ(seen.size(), every.size());
 }
 
 TEST_F(Rules, Buying) {

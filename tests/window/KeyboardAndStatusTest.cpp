@@ -8,19 +8,26 @@
 #include "window/FrmGoalvanta.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <limits>
 #include <memory>
 
 using namespace goalvanta;
@@ -80,12 +87,12 @@ private:
         QVERIFY(W().Game().Flags().Activated);
     }
 
-    // Opens the window anew with the application's font `scale` times as large;
-    // the font comes back when the returned guard goes.
-    [[nodiscard]] auto OpenWindowInScaledFont(qreal scale) {
+    // Opens the window anew with the application's font `pixels` high (at the
+    // screen's 96 dots per inch); the font comes back when the returned guard goes.
+    [[nodiscard]] auto OpenWindowInFont(qreal pixels) {
         const QFont original = QApplication::font();
         QFont font = original;
-        font.setPointSizeF(original.pointSizeF() * scale);
+        font.setPointSizeF(pixels * 72 / 96);
         QApplication::setFont(font);
         auto restore = qScopeGuard([original] { QApplication::setFont(original); });
         FWindow.reset();
@@ -237,76 +244,141 @@ private slots:
             QVERIFY(!W().isVisible());
     }
 
-    // Every text a panel shows fits it whole, in the window's font and in a large one.
-    void statusPanelsShowTheirTextsWhole_data() {
-        QTest::addColumn<qreal>("scale");
-        QTest::newRow("window font") << 1.0;
-        QTest::newRow("font half as large again") << 1.5;
-        QTest::newRow("font twice as large") << 2.0;
+    // The window in fonts of several sizes. At the size it was laid out for it has
+    // its designed sizes; in any other, those sizes scale with the font, and every
+    // text shows whole: every column's texts and caption, all six panel rows, both
+    // shop columns in view, every status text, every weight and both settings.
+    void layoutFollowsTheFont_data() {
+        QTest::addColumn<qreal>("pixels");
+        QTest::newRow("designed: 12 px (9 pt)") << 12.0;
+        QTest::newRow("large: 14 pt") << 14 * 96 / 72.0;
+        QTest::newRow("twice as large: 24 px") << 24.0;
+        QTest::newRow("small: 9 px") << 9.0;
+        QTest::newRow("tiny: 7 px") << 7.0;
     }
-    void statusPanelsShowTheirTextsWhole() {
-        QFETCH(qreal, scale);
-        const auto restore = OpenWindowInScaledFont(scale);
+    void layoutFollowsTheFont() {
+        QFETCH(qreal, pixels);
+        const auto restore = OpenWindowInFont(pixels);
+        const qreal scale = QFontInfo(W().font()).pixelSize() / 12.0;
+        QVERIFY(qAbs(scale - pixels / 12) < 0.05);
+        W().PageControl1()->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(W().BLVShop()));
+        QTRY_VERIFY(W().BLVShop()->isVisible());
 
-        const auto fits = [](const QLabel* panel) {
-            const int needs = panel->fontMetrics().horizontalAdvance(panel->text());
-            QVERIFY2(needs <= panel->contentsRect().width(),
-                     qPrintable(QString("%1: \"%2\" needs %3 px, has %4")
-                                    .arg(panel->objectName(), panel->text())
-                                    .arg(needs)
-                                    .arg(panel->contentsRect().width())));
+        // Every row the lists can show, at its widest: the roster's results and
+        // extreme points, every offer of the shop, the panel's widest values.
+        TPlayerList& roster = *W().Game().Roster();
+        roster.Items(0) = {std::numeric_limits<std::int32_t>::min(), false, 0};
+        roster.Items(1) = {2000000000, false, 1};
+        roster.Items(2) = {1, true, 2};
+        roster.Items(3) = {7, false, 3};
+        W().BLVPlayers()->scrollToTop();
+        W().ShowShopProducts(TGame::EveryShopProduct());
+        TMainPlayer& me = *W().Game().MainPlayer();
+        me.FOwnedWeights = 0x1FF;
+        me.FOwnedSettings = 3;
+        W().Run(TCommand::MainPlayerStateView);
+
+        const auto fits = [](TTvListView* view, int rows) {
+            QStyledItemDelegate standard;
+            for (int column = 0; column < view->model()->columnCount(); ++column) {
+                const int width = view->header()->sectionSize(column);
+                QVERIFY2(view->header()->sectionSizeHint(column) <= width,
+                         qPrintable(view->objectName() + ": caption of column " +
+                                    QString::number(column)));
+                for (int row = 0; row < rows; ++row) {
+                    const QModelIndex index = view->model()->index(row, column);
+                    QStyleOptionViewItem option;
+                    option.initFrom(view);
+                    option.font = view->font();
+                    option.fontMetrics = view->fontMetrics();
+                    option.decorationSize =
+                        view->iconSize().isValid()
+                            ? view->iconSize()
+                            : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                                    view->style()->pixelMetric(QStyle::PM_SmallIconSize));
+                    QVERIFY2(standard.sizeHint(option, index).width() <= width,
+                             qPrintable(QString("%1: \"%2\" needs %3 px, column %4 has %5")
+                                            .arg(view->objectName(), index.data().toString())
+                                            .arg(standard.sizeHint(option, index).width())
+                                            .arg(column)
+                                            .arg(width)));
+                }
+            }
+            // Every column in view, side by side.
+            QVERIFY2(!view->horizontalScrollBar()->isVisible(), qPrintable(view->objectName()));
         };
-        QCOMPARE(W().StatusPanel(0)->width() >= 200, true);
-        QCOMPARE(W().StatusPanel(1)->width() >= 150, true);
-        QCOMPARE(W().StatusPanel(2)->width(), 100);
-
+        fits(W().BLVPlayers(), 4);
+        fits(W().BLVShop(), static_cast<int>(TGame::EveryShopProduct().size()));
+        fits(W().BLVMainPlayer(), 6);
+        // All six rows of the panel in view.
+        TTvListView* panel = W().BLVMainPlayer();
+        QVERIFY(!panel->verticalScrollBar()->isVisible());
+        QVERIFY(panel->visualRect(panel->model()->index(5, 0)).bottom() <
+                panel->viewport()->height());
+        // The weight box and the settings show their texts whole.
+        QComboBox* weight = W().ComboBoxWeight();
+        QCOMPARE(weight->count(), 9);
+        weight->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        QVERIFY2(
+            weight->sizeHint().width() <= weight->width(),
+            qPrintable(QString("%1 > %2").arg(weight->sizeHint().width()).arg(weight->width())));
+        for (QCheckBox* box : {W().CheckBoxAutoRest(), W().CheckBoxSelfJudging()})
+            QVERIFY(box->sizeHint().width() <= box->width());
+        // The status bar's texts, the longest of them.
+        const auto shown = [](const QLabel* label) {
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                         label->contentsRect().width(),
+                     qPrintable(label->objectName() + ": " + label->text()));
+        };
         QTest::keyClick(W().BLVPlayers(), Qt::Key_End);
-        W().BLVPlayers()->selectAll(); // the whole roster, with its unknowns
-        QTRY_COMPARE(W().StatusPanel(0)->text(), QString("10,000 Players  (9,500 Unknowns )"));
+        W().BLVPlayers()->selectAll();
         QTRY_COMPARE(W().StatusPanel(1)->text(), QString("10,000 / 10,000"));
-        fits(W().StatusPanel(0));
-        fits(W().StatusPanel(1));
+        shown(W().StatusPanel(0));
+        shown(W().StatusPanel(1));
         for (const QString& hint :
              {QString("Open html of help"), QString("Open application folder")}) {
             QStatusTipEvent tip(hint);
             QCoreApplication::sendEvent(&W(), &tip);
             QCOMPARE(W().StatusPanel(0)->text(), hint);
-            fits(W().StatusPanel(0));
+            shown(W().StatusPanel(0));
         }
-    }
 
-    // Every offer the shop can make and every value the panel can show fits its
-    // column whole, in the window's font and in larger ones; the shop's column is
-    // sized when its page is first shown.
-    void offersAndPanelValuesShowWhole_data() { statusPanelsShowTheirTextsWhole_data(); }
-    void offersAndPanelValuesShowWhole() {
-        QFETCH(qreal, scale);
-        const auto restore = OpenWindowInScaledFont(scale);
-        W().PageControl1()->setCurrentIndex(1);
-        QVERIFY(QTest::qWaitForWindowExposed(W().BLVShop()));
-
-        const auto fits = [](const TTvListView& view, int column, const QStringList& texts) {
-            const int margins =
-                2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
-            const int room = view.header()->sectionSize(column) - margins;
-            for (const QString& text : texts)
-                QVERIFY2(view.fontMetrics().horizontalAdvance(text) <= room,
-                         qPrintable(QString("\"%1\" does not fit %2 px").arg(text).arg(room)));
-        };
-        const auto all = [](std::initializer_list<const TStringTable*> tables) {
-            QStringList texts;
-            for (const TStringTable* table : tables)
-                for (const std::string& text : *table)
-                    texts << QString::fromStdString(text);
-            return texts;
-        };
-        const TGameTables& tables = GameTables();
-        fits(*W().BLVShop(), 0,
-             all({&tables.SettingNames, &tables.ShoesNames, &tables.WeightNames})
-                 << QString::fromLatin1(TGame::InvestigationItem));
-        fits(*W().BLVMainPlayer(), 1,
-             all({&tables.ShoesNames, &tables.SponsorNames})
-                 << QStringLiteral("2,000,000,001 / 2,000,000,001"));
+        // The designed sizes, scaled; at the designed font exactly those.
+        const auto designed = [scale](int size) { return qRound(size * scale); };
+        const QList<int> roster2 = {W().BLVPlayers()->header()->sectionSize(0),
+                                    W().BLVPlayers()->header()->sectionSize(1)};
+        const QList<int> shop = {W().BLVShop()->header()->sectionSize(0),
+                                 W().BLVShop()->header()->sectionSize(1)};
+        const QList<int> names = {panel->header()->sectionSize(0), panel->header()->sectionSize(1)};
+        const QList<int> status = {W().StatusPanel(0)->width(), W().StatusPanel(1)->width(),
+                                   W().StatusPanel(2)->width()};
+        qInfo() << "scale" << scale << "roster" << roster2 << "shop" << shop << "panel" << names
+                << panel->height() << "weight" << weight->width() << "status" << status << "window"
+                << W().size() << "divider" << W().findChild<QSplitter*>()->sizes();
+        QVERIFY(roster2[0] >= designed(100) && roster2[1] >= designed(100));
+        QVERIFY(shop[0] >= designed(180) && shop[1] >= designed(100));
+        QVERIFY(names[0] >= designed(100) && names[1] >= designed(180));
+        QVERIFY(panel->height() >= designed(161));
+        QCOMPARE(status[2], designed(100));
+        const QSize size = W().size();
+        if (pixels == 12) {
+            // Where the texts fit the designed sizes (all but the longest offer,
+            // panel value and status count in this font), those sizes exactly.
+            QCOMPARE(roster2, QList<int>({100, 100}));
+            QCOMPARE(shop[1], 100);
+            QCOMPARE(names[0], 100);
+            QCOMPARE(panel->height(), 161);
+            QCOMPARE(weight->width(), 217);
+            QCOMPARE(status.mid(1), QList<int>({150, 100}));
+            QCOMPARE(size, QSize(635, 529));
+            QCOMPARE(W().findChild<QSplitter*>()->sizes(), QList<int>({313, 316}));
+        } else if (scale < 1) {
+            QVERIFY(size.width() < 635 && size.height() < 529 && panel->height() < 161);
+        } else {
+            QCOMPARE(size, QSize(designed(635), designed(529)));
+            QCOMPARE(weight->width(), designed(217));
+        }
     }
 };
 
