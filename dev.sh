@@ -18,7 +18,8 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev xvfb xauth desktop-file-utils appstream shared-mime-info dpkg-dev
-          lintian devscripts libglib2.0-bin man-db)
+          lintian devscripts libglib2.0-bin man-db
+          at-spi2-core python3-pyatspi dbus-daemon xdotool)
 
 install_missing() {
     [ "${GOALVANTA_NO_INSTALL:-0}" = 1 ] && return

@@ -4,4 +4,6 @@ target_sources(goalvanta_components PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TvActns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TvAbout.h
     ${CMAKE_CURRENT_LIST_DIR}/TvAbout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TvLinkLabel.h
+    ${CMAKE_CURRENT_LIST_DIR}/TvLinkLabel.cpp
 )

@@ -1,12 +1,12 @@
 #include "components/TvAbout.h"
 
 #include "components/TvActns.h"
+#include "components/TvLinkLabel.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -32,16 +32,15 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int top) {
     return label;
 }
 
-QLabel* MakeLinkLabel(QWidget* parent, const char* name, int top, const QString& caption) {
-    QLabel* label = MakeLabel(parent, name, top);
-    label->setText(caption);
-    // Shown as plain text: the click is handled by the box, through the opener.
-    label->setTextFormat(Qt::PlainText);
-    label->setCursor(Qt::PointingHandCursor);
-    QFont font = label->font();
-    font.setUnderline(true);
-    label->setFont(font);
-    label->installEventFilter(parent);
+TTvLinkLabel* MakeLinkLabel(QWidget* parent, const char* name, int top, const QString& caption,
+                            const QUrl& target) {
+    auto* label = new TTvLinkLabel(caption, target, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    // Reach the right edge, and be at least one line of the current font high.
+    const int height = std::max(16, label->fontMetrics().height());
+    label->setGeometry(LabelLeft, top, BoxWidth - RightMargin - LabelLeft, height);
+    QObject::connect(label, &TTvLinkLabel::activated, parent,
+                     [](const QUrl& url) { OpenUrl(url); });
     return label;
 }
 
@@ -60,8 +59,9 @@ TTvAboutBox::TTvAboutBox(QWidget* parent) : QDialog(parent) {
     FProductName->setTextFormat(Qt::PlainText);
     FCopyright = MakeLabel(this, "Copyright", 32);
     FCopyright->setTextFormat(Qt::PlainText);
-    FUrl = MakeLinkLabel(this, "Url", 56, HomePage());
-    FEmail = MakeLinkLabel(this, "Email", 72, EmailAddress());
+    FUrl = MakeLinkLabel(this, "Url", 56, HomePage(), QUrl(HomePage()));
+    FEmail = MakeLinkLabel(this, "Email", 72, EmailAddress(),
+                           QUrl(QStringLiteral("mailto:") + EmailAddress()));
 
     FMemo1 = new QPlainTextEdit(this);
     FMemo1->setObjectName(QStringLiteral("Memo1"));
@@ -76,6 +76,9 @@ TTvAboutBox::TTvAboutBox(QWidget* parent) : QDialog(parent) {
     FOkButton->setDefault(true);
     FOkButton->setFocus();
     connect(FOkButton, &QPushButton::clicked, this, &QDialog::accept);
+    // Tab goes from OK to the two links and back.
+    setTabOrder(FOkButton, FUrl);
+    setTabOrder(FUrl, FEmail);
 
     SetLinkHints(tr("Home page"), tr("E-mail"));
     SetProgramIcon(QGuiApplication::windowIcon());
@@ -108,23 +111,6 @@ void TTvAboutBox::SetProgramIcon(const QIcon& icon) {
         FProgramIcon->clear();
     else
         FProgramIcon->setPixmap(icon.pixmap(IconSize, IconSize));
-}
-
-bool TTvAboutBox::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease && (watched == FUrl || watched == FEmail)) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        auto* label = static_cast<QLabel*>(watched);
-        // Like a button: only a left click released over the link counts.
-        if (mouse->button() == Qt::LeftButton &&
-            label->rect().contains(mouse->position().toPoint())) {
-            if (label == FUrl)
-                OpenUrl(QUrl(FUrl->text()));
-            else
-                OpenUrl(QUrl(QStringLiteral("mailto:") + FEmail->text()));
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TTvAboutBox::keyPressEvent(QKeyEvent* event) {

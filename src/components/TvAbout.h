@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/TvLinkLabel.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -12,8 +14,9 @@ class QPushButton;
 namespace goalvanta {
 
 // The About box: program icon, product line, copyright, the home-page and e-mail
-// links, and a read-only note that starts with both addresses. Fixed size, modal;
-// OK, Enter and Escape all close it with Accepted.
+// links (reached by Tab, followed by a click or Enter), and a read-only note that
+// starts with both addresses. Fixed size, modal; OK, Escape and Enter anywhere but
+// on a link close it with Accepted.
 //
 // The children carry the object names ProgramIcon, ProductName, Copyright, Url,
 // Email, Memo1 and OkButton.
@@ -40,13 +43,12 @@ public:
     QLabel* ProgramIconLabel() const { return FProgramIcon; }
     QLabel* ProductNameLabel() const { return FProductName; }
     QLabel* CopyrightLabel() const { return FCopyright; }
-    QLabel* UrlLabel() const { return FUrl; }
-    QLabel* EmailLabel() const { return FEmail; }
+    TTvLinkLabel* UrlLabel() const { return FUrl; }
+    TTvLinkLabel* EmailLabel() const { return FEmail; }
     QPlainTextEdit* Memo1() const { return FMemo1; }
     QPushButton* OkButton() const { return FOkButton; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -54,8 +56,8 @@ private:
     QLabel* FProgramIcon;
     QLabel* FProductName;
     QLabel* FCopyright;
-    QLabel* FUrl;
-    QLabel* FEmail;
+    TTvLinkLabel* FUrl;
+    TTvLinkLabel* FEmail;
     QPlainTextEdit* FMemo1;
     QPushButton* FOkButton;
 };

@@ -1,8 +1,11 @@
 #include "components/TvListView.h"
 
 #include "components/DeferredIconStyle.h"
+#include "components/TvAccessible.h"
+#include "components/TvHeaderView.h"
 #include "components/TvItemDelegate.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 
 namespace goalvanta {
@@ -36,40 +40,6 @@ Qt::Alignment ToQt(TAlignment alignment) {
 bool IsStyle(const QString& name, const char* wanted) {
     return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
 }
-
-// A header that shows each column's image from its view's small images.
-class TTvHeaderView final : public QHeaderView {
-public:
-    explicit TTvHeaderView(TTvListView* view) : QHeaderView(Qt::Horizontal, view), FView(view) {}
-
-    // The width a section needs to show `text` whole, as the style lays out its
-    // label, its image and its margins.
-    int SectionWidthFor(const QString& text) const {
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        option.text = text;
-        option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        option.section = 0;
-        option.position = QStyleOptionHeader::Middle;
-        // In bold, as the header measures its sections' contents: some styles draw
-        // a section's label bold when it is highlighted.
-        QFont bold = font();
-        bold.setBold(true);
-        option.fontMetrics = QFontMetrics(bold);
-        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this).width();
-    }
-
-protected:
-    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
-        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-        const QIcon image = FView->ColumnImage(visualIndex(logicalIndex));
-        if (!image.isNull())
-            option->icon = image;
-    }
-
-private:
-    TTvListView* FView;
-};
 
 } // namespace
 
@@ -100,7 +70,17 @@ QVariant TTvListModel::headerData(int section, Qt::Orientation orientation, int 
         return QString::fromStdString(FColumns[static_cast<std::size_t>(section)].Caption);
     if (role == Qt::TextAlignmentRole)
         return ColumnAlignment(section);
+    if (role == Qt::AccessibleTextRole)
+        return section < FAccessibleNames.size() ? FAccessibleNames[section] : QVariant();
+    if (role == Qt::AccessibleDescriptionRole)
+        return section < FAccessibleStates.size() ? FAccessibleStates[section] : QVariant();
     return {};
+}
+
+void TTvListModel::SetAccessibleCaptions(QStringList names, QStringList states) {
+    // Read when asked for; nothing on screen shows them.
+    FAccessibleNames = std::move(names);
+    FAccessibleStates = std::move(states);
 }
 
 QVariant TTvListModel::ColumnAlignment(int column) const {
@@ -182,6 +162,9 @@ TTvListView::TTvListView(QWidget* parent) : QTreeView(parent) {
     });
     connect(header(), &QHeaderView::sectionResized, this,
             [this](int logicalIndex, int, int newSize) { SectionResized(logicalIndex, newSize); });
+    // Rows scrolled into view are noted as they show now.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { NoteCellsInView(0, std::numeric_limits<int>::max(), false); });
     UpdateSquareFrame();
 }
 
@@ -306,7 +289,58 @@ int TTvListView::HeaderWidthFor(const QString& caption) const {
 void TTvListView::setModel(QAbstractItemModel* model) {
     if (model != nullptr && qobject_cast<TTvListModel*>(model) == nullptr)
         throw std::invalid_argument("TTvListView shows only a TTvListModel");
+    if (this->model() != nullptr)
+        this->model()->disconnect(this);
+    FShownTexts.clear();
     QTreeView::setModel(model);
+    if (model == nullptr)
+        return;
+    // After the view's own handlers: the rows are in place when the cells are read.
+    const auto everything = [this] { NoteCellsInView(0, std::numeric_limits<int>::max(), true); };
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                NoteCellsInView(topLeft.row(), bottomRight.row(), true);
+            });
+    connect(model, &QAbstractItemModel::modelReset, this, everything);
+    connect(model, &QAbstractItemModel::layoutChanged, this, everything);
+    connect(model, &QAbstractItemModel::rowsInserted, this, everything);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, everything);
+    // A column that stands for another description shows other texts.
+    connect(model, &QAbstractItemModel::columnsInserted, this, [this] { FShownTexts.clear(); });
+    connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { FShownTexts.clear(); });
+}
+
+void TTvListView::NoteCellsInView(int first, int last, bool announce) {
+    const QAbstractItemModel* cells = model();
+    if (cells == nullptr || !TvAccessibilityActive())
+        return;
+    const int top = TopIndex();
+    if (top < 0)
+        return;
+    first = std::max(first, top);
+    last = std::min({last, top + CountPerPage(), cells->rowCount() - 1});
+    QAccessibleTableInterface* table = nullptr;
+    if (QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this))
+        table = self->tableInterface();
+    for (int row = first; row <= last; ++row)
+        for (int column = 0; column < cells->columnCount(); ++column) {
+            const QString text = cells->index(row, column).data().toString();
+            const quint64 key = (quint64(quint32(row)) << 32) | quint32(column);
+            const auto shown = FShownTexts.find(key);
+            if (shown == FShownTexts.end()) {
+                FShownTexts.insert(key, text);
+                continue;
+            }
+            if (*shown == text)
+                continue;
+            *shown = text;
+            if (!announce || table == nullptr)
+                continue;
+            if (QAccessibleInterface* cell = table->cellAt(row, column)) {
+                QAccessibleEvent named(cell, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&named);
+            }
+        }
 }
 
 TTvListModel* TTvListView::ListModel() const {
@@ -314,7 +348,7 @@ TTvListModel* TTvListView::ListModel() const {
 }
 
 void TTvListView::SetHeaderClickable(bool clickable) {
-    header()->setSectionsClickable(clickable);
+    static_cast<TTvHeaderView*>(header())->SetClickable(clickable);
 }
 
 bool TTvListView::HeaderClickable() const {
@@ -348,6 +382,7 @@ void TTvListView::ApplyColumnInfos() {
     std::vector<TTvListColumn> columns = listModel->Columns();
     goalvanta::ApplyColumnInfos(columns, FColumnInfos->ColumnInfos(), FSortState);
     listModel->SetColumns(std::move(columns));
+    UpdateAccessibleCaptions();
     const std::vector<TTvListColumn>& built = listModel->Columns();
     {
         const QScopedValueRollback sizing(FSizingSections, true);
@@ -360,8 +395,10 @@ void TTvListView::ApplyColumnInfos() {
 
 bool TTvListView::viewportEvent(QEvent* event) {
     const bool handled = QTreeView::viewportEvent(event);
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize) {
         LayOutAutoSizeColumns();
+        NoteCellsInView(0, std::numeric_limits<int>::max(), false);
+    }
     return handled;
 }
 
@@ -419,6 +456,24 @@ void TTvListView::ToggleSortColumn(int columnPosition) {
     std::vector<TTvListColumn> columns = listModel->Columns();
     goalvanta::ToggleSortColumn(columns, columnPosition, FColumnInfos->ColumnInfos(), FSortState);
     listModel->SetColumns(std::move(columns));
+    UpdateAccessibleCaptions();
+}
+
+void TTvListView::UpdateAccessibleCaptions() {
+    TTvListModel* listModel = ListModel();
+    if (listModel == nullptr || FColumnInfos == nullptr)
+        return;
+    const TTvListColumnInfos& infos = FColumnInfos->ColumnInfos();
+    QStringList names, states;
+    for (const TTvListColumn& column : listModel->Columns()) {
+        const bool described = column.Tag >= 0 && column.Tag < infos.Count();
+        names << QString::fromStdString(described ? infos.Items(column.Tag).Caption
+                                                  : column.Caption);
+        states << (FSortState.SortMarkUse && column.Tag == FSortState.SortColumnIndex
+                       ? (FSortState.SortDown ? tr("sorted descending") : tr("sorted ascending"))
+                       : QString());
+    }
+    listModel->SetAccessibleCaptions(std::move(names), std::move(states));
 }
 
 void TTvListView::selectAll() {

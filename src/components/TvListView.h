@@ -4,6 +4,7 @@
 #include "lists/IntegerList.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QStringList>
@@ -39,12 +40,17 @@ public:
     // redrawn; nothing for an empty range.
     void RefreshRows(int first, int last);
 
+    // What assistive technology is told of each column's header: its caption
+    // without the sort mark, and for the sort column its direction.
+    void SetAccessibleCaptions(QStringList names, QStringList states);
+
 protected:
     // A column's alignment as TextAlignmentRole wants it; invalid outside the columns.
     QVariant ColumnAlignment(int column) const;
 
 private:
     std::vector<TTvListColumn> FColumns;
+    QStringList FAccessibleNames, FAccessibleStates;
 };
 
 // A report list: whole rows, no tree, no editing, a header built from a
@@ -138,6 +144,15 @@ private:
     // here as four strips where that is exact (one device pixel per unit, a solid
     // colour, no scroll-bar corner to fill); false where the style must draw it.
     bool DrawFusionFrame();
+    // Hands the header's accessible captions to the model, from the layout and the
+    // sort state.
+    void UpdateAccessibleCaptions();
+    // Assistive technology hears of every cell in view whose text changes, as a
+    // new name of that cell: a screen reader speaks it for the focused one. What
+    // each cell showed when last in view is kept while assistive technology is
+    // active; a cell seen for the first time is only noted. Rows `first`..`last`
+    // changed; `announce` false only notes what is in view now.
+    void NoteCellsInView(int first, int last, bool announce);
     // Gives the AutoSize columns their share of the viewport's width and lets only
     // the other columns be dragged.
     void LayOutAutoSizeColumns();
@@ -146,6 +161,8 @@ private:
     // The selected rows as disjoint, ascending ranges of first and last row.
     std::vector<std::pair<int, int>> SelectedRanges() const;
 
+    // Row and column of a cell, as the key of what it showed.
+    QHash<quint64, QString> FShownTexts;
     // Whether the style's frame is a plain rectangle of solid lines (Fusion, Windows).
     bool FSquareFrame = false;
     TTvSortState FSortState;

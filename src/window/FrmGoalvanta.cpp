@@ -333,6 +333,9 @@ void TFormGoalvanta::CreateLayout() {
     FPlayers->SetHeaderClickable(true);
     FPlayers->ApplyColumnInfos();
     FPlayers->setAccessibleName(tr("Opponents"));
+    // Tab goes on from the opponents to their column headers, where the keyboard
+    // sorts, and Shift+Tab back.
+    QWidget::setTabOrder(FPlayers, FPlayers->header());
     FPageControl->addTab(FPlayers, tr("Players"));
 
     // The shop's list is made when its page is first shown, or asked for, and so is
@@ -351,13 +354,19 @@ void TFormGoalvanta::CreateLayout() {
     FSplitter->addWidget(left);
     FSplitter->addWidget(FPageControl);
     FSplitter->setStretchFactor(1, 1);
+    FSplitter->setAccessibleName(tr("Main player and pages"));
+    FSplitter->handle(1)->setAccessibleName(tr("Divider between the main player and the pages"));
 
-    // The status bar: counts, position, and an empty third panel.
+    // The status bar: counts, position, and an empty third panel. That one is no
+    // label: a screen reader would announce an empty label.
     for (std::size_t i = 0; i < FStatusPanels.size(); ++i) {
         FStatusPanels[i] = new QLabel(this);
         FStatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
         statusBar()->addWidget(FStatusPanels[i]);
     }
+    FEmptyStatusPanel = new QWidget(this);
+    FEmptyStatusPanel->setObjectName("StatusPanel2");
+    statusBar()->addWidget(FEmptyStatusPanel);
     statusBar()->setSizeGripEnabled(true);
 
     // Events of the views and controls that run commands.
@@ -425,12 +434,18 @@ void TFormGoalvanta::CreateMenus() {
         for (int slot = 0; slot < SlotCount; ++slot) {
             QAction* item = menu->addAction(tr("<empty>"));
             item->setData(slot);
+            // The slot's digit chooses it while its menu is open, and is shown where
+            // a shortcut is: ten "<empty>" items could not be told apart by a letter
+            // of their caption. It stays out of the caption a screen reader reads.
+            item->setShortcut(QKeySequence(Qt::Key_0 + slot));
+            item->setShortcutContext(Qt::WidgetShortcut);
             connect(item, &QAction::triggered, this, [this, click, slot] {
                 RunCommand([this, click, slot] { (this->*click)(slot); });
             });
         }
         menu->addSeparator(); // dropped by the menu: nothing follows it
         connect(menu, &QMenu::aboutToShow, this, open);
+        menu->installEventFilter(this); // the digits, see eventFilter
         return menu;
     };
     FLoadMenu =
@@ -680,13 +695,15 @@ QPlainTextEdit* TFormGoalvanta::Memo1() {
         return FMemo;
     FMemo = new QPlainTextEdit(FInfoPage);
     FMemo->setObjectName("Memo1");
+    FMemo->setAccessibleName(tr("Sponsor list"));
     FMemo->setReadOnly(true);
     FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FMemo->setPlainText(tr("Sponsor List\n\n1st-rate Corp.\n5000 Wins\n\n2nd-rate Corp.\n1000 "
                            "Wins\n\n3rd-rate Corp.\n100 Wins\n\n4th-rate Corp.\n50 Wins\n\n5th-"
                            "rate Corp.\n10 Wins"));
     // Tab moves to it from the shop's list, as when it was made with the others.
-    PlaceOnPage(FInfoPage, FMemo, FShop != nullptr ? FShop : FPlayers);
+    PlaceOnPage(FInfoPage, FMemo,
+                FShop != nullptr ? static_cast<QWidget*>(FShop) : FPlayers->header());
     return FMemo;
 }
 
@@ -704,7 +721,7 @@ TTvListView* TFormGoalvanta::BLVShop() {
     ConnectPopupMenu(FShop, FShopMenu);
     // The offers the game has shown so far, laid out at once (see ShowShopProducts).
     FShop->doItemsLayout();
-    PlaceOnPage(FShopPage, FShop, FPlayers);
+    PlaceOnPage(FShopPage, FShop, FPlayers->header());
     if (FMemo != nullptr)
         QWidget::setTabOrder(FShop, FMemo);
     return FShop;
@@ -724,6 +741,8 @@ void TFormGoalvanta::PlaceOnPage(QWidget* page, QWidget* widget, QWidget* before
 }
 
 bool TFormGoalvanta::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FLoadMenu || watched == FSaveMenu)
+        return SlotMenuKey(static_cast<QMenu*>(watched), event);
     const bool players = watched == FPlayers || watched == FPlayers->viewport();
     const bool shop = FShop != nullptr && (watched == FShop || watched == FShop->viewport());
     switch (event->type()) {
@@ -843,14 +862,14 @@ void TFormGoalvanta::FitToFont() {
     constexpr std::int32_t all = TPlayerList::RosterSize;
     const QStringList longest[] = {{FromStd(TGame::StatusCountsText(all, all)),
                                     tr("Open html of help"), tr("Open application folder")},
-                                   {FromStd(TGame::StatusPositionText(all - 1, all))},
-                                   {}};
+                                   {FromStd(TGame::StatusPositionText(all - 1, all))}};
     for (std::size_t i = 0; i < FStatusPanels.size(); ++i) {
         int width = designed(DesignedStatusWidths[i]);
         for (const QString& text : longest[i])
             width = std::max(width, FStatusPanels[i]->fontMetrics().horizontalAdvance(text) + 8);
         FStatusPanels[i]->setFixedWidth(width);
     }
+    FEmptyStatusPanel->setFixedWidth(designed(DesignedStatusWidths[2]));
 
     // The divider starts where the panel's columns and controls fit; the tabs get
     // the rest, at least what the roster's and the shop's columns need.
@@ -895,6 +914,28 @@ void TFormGoalvanta::changeEvent(QEvent* event) {
 
 // --- Save slots and file commands -------------------------------------------------------
 
+bool TFormGoalvanta::SlotMenuKey(QMenu* menu, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int slot = key->key() - Qt::Key_0;
+    if (slot < 0 || slot >= SlotCount || (key->modifiers() & ~Qt::KeypadModifier) != 0)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept(); // the menu's own key: nothing else takes the digit
+        return true;
+    }
+    // As the item's mnemonic would: the menus close, then the item runs.
+    for (QAction* item : menu->actions()) {
+        if (item->isSeparator() || item->data().toInt() != slot || !item->isEnabled())
+            continue;
+        menu->setActiveAction(item);
+        QKeyEvent choose(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &choose);
+    }
+    return true;
+}
+
 void TFormGoalvanta::SetSlotCaptions(QMenu* menu, bool disableEmpty) {
     for (QAction* item : menu->actions()) {
         if (item->isSeparator())
@@ -902,9 +943,7 @@ void TFormGoalvanta::SetSlotCaptions(QMenu* menu, bool disableEmpty) {
         const int slot = item->data().toInt();
         const QString name = SlotFileName(slot);
         const bool exists = IsFile(FSaveFolder + Native(name));
-        // The slot's digit, where a shortcut would be shown, is the item's mnemonic:
-        // ten "<empty>" items could not be told apart by a letter of their caption.
-        item->setText((exists ? name : tr("<empty>")) + QStringLiteral("\t&%1").arg(slot));
+        item->setText(exists ? name : tr("<empty>"));
         item->setEnabled(exists || !disableEmpty);
     }
 }

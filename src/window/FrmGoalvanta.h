@@ -107,7 +107,10 @@ public:
     QTabWidget* PageControl1() const { return FPageControl; }
     // The Info page's text, made on the first call or the page's first showing.
     QPlainTextEdit* Memo1();
+    // The status bar's two texts (counts, position), and its third panel, which
+    // shows nothing.
     QLabel* StatusPanel(int i) const { return FStatusPanels.at(static_cast<std::size_t>(i)); }
+    QWidget* EmptyStatusPanel() const { return FEmptyStatusPanel; }
     QMenu* LoadMenu() const { return FLoadMenu; }
     QMenu* SaveMenu() const { return FSaveMenu; }
     QMenu* PlayersMenu() const { return FPlayersMenu; }
@@ -172,6 +175,8 @@ private:
     void OpenPendingHandOver();
     void ShowCommandError(const char* what);
     void SetSlotCaptions(QMenu* menu, bool disableEmpty);
+    // A digit typed in an open Load or Save menu chooses that slot's item.
+    bool SlotMenuKey(QMenu* menu, QEvent* event);
     // The view's context menu: the enabled state brought up to date, then `menu`.
     void ConnectPopupMenu(TTvListView* view, QMenu* menu);
     // Puts a page's late-made widget in place, after `before` in the focus order.
@@ -207,7 +212,8 @@ private:
     QSplitter* FSplitter = nullptr;
     QWidget* FInfoPage = nullptr;
     QPlainTextEdit* FMemo = nullptr; // see Memo1()
-    std::array<QLabel*, 3> FStatusPanels{};
+    std::array<QLabel*, 2> FStatusPanels{};
+    QWidget* FEmptyStatusPanel = nullptr;
 
     QAction* FActGame = nullptr;
     QAction* FActRest = nullptr;

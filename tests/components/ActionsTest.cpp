@@ -1,6 +1,7 @@
 #include "components/TvAbout.h"
 #include "components/TvActns.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -304,6 +305,32 @@ private slots:
         QVERIFY(FOpened.isEmpty());
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(FOpened, QList<QUrl>{url});
+
+        // From the keyboard: Tab reaches it from OK, Enter follows it and leaves
+        // the box open.
+        FOpened.clear();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QVERIFY(box.OkButton()->hasFocus());
+        for (int tabs = 0; tabs < 3 && QApplication::focusWidget() != link; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), link);
+        QTest::keyClick(link, Qt::Key_Return);
+        QCOMPARE(FOpened, QList<QUrl>{url});
+        QVERIFY(box.isVisible());
+
+        // To a screen reader: a link named by its address, whose action follows it.
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(link);
+        QVERIFY(reader);
+        QCOMPARE(reader->role(), QAccessible::Link);
+        QCOMPARE(reader->text(QAccessible::Name), link->text());
+        QVERIFY(reader->state().focusable);
+        QAccessibleActionInterface* actions = reader->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        FOpened.clear();
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(FOpened, QList<QUrl>{url});
     }
 
     void aboutBoxLayout() {
@@ -322,8 +349,8 @@ private slots:
         const QRect inside = box.rect();
         for (QWidget* child : box.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(inside.contains(child->geometry()), qPrintable(child->objectName()));
-        for (QLabel* label :
-             {box.ProductNameLabel(), box.CopyrightLabel(), box.UrlLabel(), box.EmailLabel()}) {
+        for (QLabel* label : std::initializer_list<QLabel*>{
+                 box.ProductNameLabel(), box.CopyrightLabel(), box.UrlLabel(), box.EmailLabel()}) {
             QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
             QVERIFY2(label->sizeHint().height() <= label->height(), qPrintable(label->text()));
         }

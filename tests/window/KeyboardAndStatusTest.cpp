@@ -53,9 +53,13 @@ QString Caption(const QAction& action) {
     return action.text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
 }
 
-// The key that chooses `action` in its menu, or 0 without a mnemonic.
-int Mnemonic(const QAction& action) {
-    return QKeySequence::mnemonic(action.text())[0].key();
+// The key that chooses `action` in its open menu: its mnemonic, or the key shown
+// beside it (a slot's digit); 0 without either.
+int MenuKey(const QAction& action) {
+    const int mnemonic = QKeySequence::mnemonic(action.text())[0].key();
+    if (mnemonic != 0 || action.shortcut().isEmpty())
+        return mnemonic;
+    return action.shortcut()[0].key();
 }
 
 QMenu* MenuTitled(QMenuBar& bar, const QString& title) {
@@ -127,8 +131,8 @@ private slots:
         FFolder.reset();
     }
 
-    // Every item of every menu, the context menus too, has a mnemonic of its own.
-    void everyMenuItemHasAMnemonicOfItsOwn() {
+    // Every item of every menu, the context menus too, has a key of its own.
+    void everyMenuItemHasAKeyOfItsOwn() {
         W().ActMILoadExecute();
         W().ActMISaveExecute();
         QList<QMenu*> menus = {W().PlayersMenu(), W().ShopMenu()};
@@ -142,8 +146,8 @@ private slots:
             for (const QAction* action : actions) {
                 if (action->isSeparator())
                     continue;
-                const int key = Mnemonic(*action);
-                QVERIFY2(key != 0, qPrintable(where + ": no mnemonic in " + action->text()));
+                const int key = MenuKey(*action);
+                QVERIFY2(key != 0, qPrintable(where + ": no key for " + action->text()));
                 QVERIFY2(!keys.contains(key),
                          qPrintable(where + ": taken twice, " + action->text()));
                 keys.insert(key);
@@ -352,7 +356,7 @@ private slots:
                                  W().BLVShop()->header()->sectionSize(1)};
         const QList<int> names = {panel->header()->sectionSize(0), panel->header()->sectionSize(1)};
         const QList<int> status = {W().StatusPanel(0)->width(), W().StatusPanel(1)->width(),
-                                   W().StatusPanel(2)->width()};
+                                   W().EmptyStatusPanel()->width()};
         qInfo() << "scale" << scale << "roster" << roster2 << "shop" << shop << "panel" << names
                 << panel->height() << "weight" << weight->width() << "status" << status << "window"
                 << W().size() << "divider" << W().findChild<QSplitter*>()->sizes();

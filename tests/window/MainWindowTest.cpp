@@ -115,7 +115,7 @@ private slots:
         QVERIFY(!W().CheckBoxSelfJudging()->isEnabled());
         QCOMPARE(StatusCounts(), QString("1 Players  (0 Unknowns )"));
         QCOMPARE(W().StatusPanel(1)->text(), QString("500 / 10,000"));
-        QCOMPARE(W().StatusPanel(2)->text(), QString());
+        QVERIFY(qobject_cast<QLabel*>(W().EmptyStatusPanel()) == nullptr); // no text to read
         QCOMPARE(W().Memo1()->toPlainText().split('\n').size(), 16);
 
         W().PageControl1()->setCurrentIndex(1); // the Shop tab fills the shop
@@ -393,12 +393,13 @@ private slots:
         W().ActMILoadExecute();
         W().ActMISaveExecute();
         const QList<QAction*> load = W().LoadMenu()->actions(), save = W().SaveMenu()->actions();
-        // Each item: its caption, then the slot's digit as its mnemonic.
+        // Each item: its caption, and the slot's digit as its key.
         for (int slot = 0; slot < 10; ++slot) {
-            QCOMPARE(load[slot]->text(), QString("<empty>\t&%1").arg(slot));
+            QCOMPARE(load[slot]->text(), QString("<empty>"));
             QVERIFY(!load[slot]->isEnabled());
-            QCOMPARE(save[slot]->text(), QString("<empty>\t&%1").arg(slot));
+            QCOMPARE(save[slot]->text(), QString("<empty>"));
             QVERIFY(save[slot]->isEnabled());
+            QCOMPARE(save[slot]->shortcut(), QKeySequence(Qt::Key_0 + slot));
         }
         QVERIFY(load[10]->isSeparator());
 
@@ -407,7 +408,7 @@ private slots:
         QCOMPARE(FileBytes(slot3).size(), 60153);
         QVERIFY(FPrompts->Asked.empty());
         W().ActMILoadExecute();
-        QCOMPARE(load[3]->text(), QString("03savedata.sav\t&3"));
+        QCOMPARE(load[3]->text(), QString("03savedata.sav"));
         QVERIFY(load[3]->isEnabled());
         QVERIFY(!load[4]->isEnabled());
 

@@ -1,0 +1,148 @@
+#include "components/TvHeaderView.h"
+
+#include "components/TvAccessible.h"
+#include "components/TvListView.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionHeader>
+
+namespace goalvanta {
+
+TTvHeaderView::TTvHeaderView(TTvListView* view) : QHeaderView(Qt::Horizontal, view), FView(view) {
+    InstallTvAccessibility();
+    setFocusPolicy(Qt::NoFocus);
+    // With fewer columns the keyboard stays on one that is there.
+    connect(this, &QHeaderView::sectionCountChanged, this,
+            [this] { SetFocusedSection(std::min(FFocused, std::max(count() - 1, 0))); });
+}
+
+void TTvHeaderView::SetClickable(bool clickable) {
+    setSectionsClickable(clickable);
+    setFocusPolicy(clickable ? Qt::TabFocus : Qt::NoFocus);
+}
+
+int TTvHeaderView::SectionWidthFor(const QString& text) const {
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.text = text;
+    option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.section = 0;
+    option.position = QStyleOptionHeader::Middle;
+    // In bold, as the header measures its sections' contents: some styles draw a
+    // section's label bold when it is highlighted.
+    QFont bold = font();
+    bold.setBold(true);
+    option.fontMetrics = QFontMetrics(bold);
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this).width();
+}
+
+void TTvHeaderView::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    const QIcon image = FView->ColumnImage(visualIndex(logicalIndex));
+    if (!image.isNull())
+        option->icon = image;
+}
+
+void TTvHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    if (!hasFocus() || visualIndex(logicalIndex) != FFocused)
+        return;
+    // The keyboard's place, as the style marks a focused item.
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this);
+    focus.rect = rect.adjusted(margin, margin, -margin, -margin);
+    focus.backgroundColor = palette().color(QPalette::Button);
+    painter->save();
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
+    painter->restore();
+}
+
+void TTvHeaderView::SetFocusedSection(int position) {
+    if (count() == 0 || position < 0 || position >= count() || position == FFocused)
+        return;
+    FFocused = position;
+    viewport()->update();
+    AnnounceFocusedSection(true);
+}
+
+void TTvHeaderView::ClickFocusedSection() {
+    if (!sectionsClickable() || FFocused >= count())
+        return;
+    // As a click: the view sorts, and the captions tell the new order.
+    emit sectionClicked(logicalIndex(FFocused));
+    AnnounceFocusedSection(false);
+}
+
+QString TTvHeaderView::FocusedSectionName() const {
+    const QAbstractItemModel* columns = model();
+    if (columns == nullptr || FFocused >= count())
+        return {};
+    const int section = logicalIndex(FFocused);
+    const QString name =
+        columns->headerData(section, orientation(), Qt::AccessibleTextRole).toString();
+    const QString state =
+        columns->headerData(section, orientation(), Qt::AccessibleDescriptionRole).toString();
+    return state.isEmpty() ? name : tr("%1, %2").arg(name, state);
+}
+
+void TTvHeaderView::keyPressEvent(QKeyEvent* event) {
+    if (!sectionsClickable() || event->modifiers() & ~Qt::KeypadModifier) {
+        QHeaderView::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        SetFocusedSection(FFocused - 1);
+        break;
+    case Qt::Key_Right:
+        SetFocusedSection(FFocused + 1);
+        break;
+    case Qt::Key_Home:
+        SetFocusedSection(0);
+        break;
+    case Qt::Key_End:
+        SetFocusedSection(count() - 1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ClickFocusedSection();
+        break;
+    case Qt::Key_Down:
+        FView->setFocus(Qt::TabFocusReason);
+        break;
+    default:
+        QHeaderView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void TTvHeaderView::focusInEvent(QFocusEvent* event) {
+    QHeaderView::focusInEvent(event);
+    viewport()->update();
+}
+
+void TTvHeaderView::focusOutEvent(QFocusEvent* event) {
+    QHeaderView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TTvHeaderView::AnnounceFocusedSection(bool focusMoved) {
+    if (!hasFocus() || !TvAccessibilityActive())
+        return;
+    // The header stands for its focused section: a new section, or a new sort
+    // order, is a new name of the focused object, which a reader speaks.
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    if (focusMoved) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+} // namespace goalvanta

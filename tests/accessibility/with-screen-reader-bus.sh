@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs a command as a screen reader's session would meet it: an X display of its
+# own (Xvfb), a private D-Bus session with the accessibility bus of at-spi2-core,
+# and the toolkit's bridge to it switched on. Everything it starts ends with it.
+#
+#   with-screen-reader-bus.sh COMMAND [ARG...]
+set -euo pipefail
+if [ -z "${GOALVANTA_INSIDE_SESSION:-}" ]; then
+    export GOALVANTA_INSIDE_SESSION=1
+    # A runtime folder of its own: the bus and the game's instance lock live there.
+    runtime=$(mktemp -d)
+    trap 'rm -rf "$runtime"' EXIT
+    chmod 700 "$runtime"
+    export XDG_RUNTIME_DIR=$runtime
+    xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- "$0" "$@"
+    exit $?
+fi
+# The session bus starts the accessibility bus when first asked for its address,
+# and ends it with the session.
+for _ in $(seq 50); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 && break
+    sleep 0.1
+done
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+"$@"
