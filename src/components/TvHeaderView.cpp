@@ -53,10 +53,14 @@ void TTvHeaderView::paintSection(QPainter* painter, const QRect& rect, int logic
     // The keyboard's place, as the style marks a focused item.
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
+    focus.state |= QStyle::State_KeyboardFocusChange; // only the keyboard brings it here
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this);
     focus.rect = rect.adjusted(margin, margin, -margin, -margin);
     focus.backgroundColor = palette().color(QPalette::Button);
     painter->save();
+    // The common style's header leaves the painter clipped to what was clipped
+    // before it drew, which is nothing when nothing was.
+    painter->setClipRect(rect);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
     painter->restore();
 }

@@ -58,6 +58,7 @@ void TTvLinkLabel::paintEvent(QPaintEvent* event) {
     // The keyboard's place: around the caption, as the style marks focus.
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
+    focus.state |= QStyle::State_KeyboardFocusChange; // only the keyboard brings it here
     const QRect caption = fontMetrics().boundingRect(text());
     focus.rect = QStyle::alignedRect(layoutDirection(), alignment(), caption.size() + QSize(4, 2),
                                      contentsRect());

@@ -39,7 +39,7 @@ def pump(seconds):
         time.sleep(0.02)
 
 
-def find_app(name, seconds=20):
+def find_app(name, seconds=30):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         for app in pyatspi.Registry.getDesktop(0):
@@ -94,8 +94,17 @@ def heard_names(kind="object:property-change:accessible-name"):
     return [name for (type_, _, name) in heard if type_.startswith(kind)]
 
 
+def wait_for(condition, seconds=15):
+    """Lets events arrive until `condition()` holds, or `seconds` have passed; the
+    machine may be busy, so nothing is judged by a fixed pause."""
+    end = time.monotonic() + seconds
+    while not condition() and time.monotonic() < end:
+        pump(0.05)
+    return condition()
+
+
 def expect_heard(command, names, kind="object:property-change:accessible-name"):
-    pump(1.0)
+    wait_for(lambda: all(name in heard_names(kind) for name in names))
     got = heard_names(kind)
     for name in names:
         check(name in got, f"{command}: a reader hears \"{name}\" (heard {got})")
@@ -115,9 +124,14 @@ def main(game):
         check(app is not None, "the game is on the accessibility bus")
         if app is None:
             return
-        pump(1.0)
         frame = app[0]
         check(frame.getRoleName() == "frame" and frame.name == "Goalvanta", "its window: Goalvanta")
+        # The new game is in place once the status bar shows the focused row.
+        wait_for(lambda: find(frame, "label", "500 / 10,000") is not None)
+        roster = find(frame, "tree", "Opponents")
+
+        def roster_focused():
+            return roster.getState().contains(pyatspi.STATE_FOCUSED)
 
         # The names a reader reads.
         for role, name in [("tree", "Opponents"), ("tree", "Main player"),
@@ -149,7 +163,7 @@ def main(game):
         # manager to give it the focus).
         subprocess.run(["xdotool", "search", "--sync", "--name", "^Goalvanta$",
                         "windowfocus", "--sync"], check=True)
-        pump(0.5)
+        check(wait_for(roster_focused), "the opponents have the keyboard")
 
         # A match: Enter on the focused opponent, the 1-point one.
         heard.clear()
@@ -160,9 +174,9 @@ def main(game):
         # player's third number, after the 126-byte header), and loaded again.
         save = find(frame, "menu item", "Save")
         action(save[0][0], "Press")
-        pump(0.5)
         slot = os.path.join(work, "savedata", "00savedata.sav")
-        check(os.path.getsize(slot) == 60153, "slot 0 saved")
+        wait_for(lambda: os.path.exists(slot) and os.path.getsize(slot) == 60153)
+        check(os.path.exists(slot) and os.path.getsize(slot) == 60153, "slot 0 saved")
         with open(slot, "r+b") as saved:
             saved.seek(126 + 8)
             saved.write((1000).to_bytes(4, "little"))
@@ -175,28 +189,30 @@ def main(game):
         expect_heard("a rest", ["100,001 / 100,001", "950 $"])
 
         # Sorting from the keyboard: Tab to the column headers, Right, Space.
+        def focused():
+            return [name for (type_, _, name) in heard if type_.startswith("focus")
+                    or type_.startswith("object:state-changed:focused")]
         key("Tab")
-        pump(0.5)
-        focused = [name for (type_, _, name) in heard if type_.startswith("focus")
-                   or type_.startswith("object:state-changed:focused")]
-        check("vs Result" in focused, f"Tab from the opponents reaches \"vs Result\" ({focused})")
+        wait_for(lambda: "vs Result" in focused())
+        check("vs Result" in focused(),
+              f"Tab from the opponents reaches \"vs Result\" ({focused()})")
         heard.clear()
         key("Right")
         expect_heard("Right in the headers", ["Soccer Point, sorted descending"])
         key("space")
         expect_heard("Space on a header", ["Soccer Point, sorted ascending"])
         key("Down")
-        pump(0.3)
+        check(wait_for(roster_focused), "Down goes back to the opponents")
 
         # A purchase: the Shop page, the x2 weight (5 $) bought with Enter.
         action(find(frame, "page tab", "Shop"), "Press")
-        pump(1.0)
+        wait_for(lambda: find(frame, "tree", "Shop") is not None)
         shop = find(frame, "tree", "Shop")
         check(shop is not None, "the Shop page's list is named Shop")
         heard.clear()
         if shop is not None:
             shop.queryComponent().grabFocus()
-            pump(0.3)
+            wait_for(lambda: shop.getState().contains(pyatspi.STATE_FOCUSED))
             key("Home", "Down", "Down", "Down", "Return")
             expect_heard("a purchase", ["945 $", "x4 weight", "50 $"])
     finally:

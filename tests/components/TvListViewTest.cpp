@@ -248,6 +248,48 @@ private slots:
         QCOMPARE(FView->header()->sectionSize(0), 100);
     }
 
+    // With the keyboard on the header, the section it is on shows the style's focus
+    // frame, and only that one; Left and Right move it, Space sorts by it.
+    void headerShowsWhereTheKeyboardIs() {
+        FView->ApplyColumnInfos();
+        FView->SetHeaderClickable(true);
+        connect(FView.get(), &TTvListView::columnClicked, FView.get(),
+                &TTvListView::ToggleSortColumn);
+        QHeaderView* header = FView->header();
+        QCOMPARE(header->focusPolicy(), Qt::TabFocus);
+        FView->setFocus();
+        QTRY_VERIFY(FView->hasFocus());
+        const QImage unfocused = header->grab().toImage();
+        // The device pixels of a section that differ from the unfocused header.
+        const auto marked = [&](int section) {
+            const QImage now = header->grab().toImage();
+            const qreal ratio = now.devicePixelRatio();
+            int changed = 0;
+            for (int x = qRound(header->sectionViewportPosition(section) * ratio);
+                 x <
+                 qRound((header->sectionViewportPosition(section) + header->sectionSize(section)) *
+                        ratio);
+                 ++x)
+                for (int y = 0; y < now.height(); ++y)
+                    changed += now.pixel(x, y) != unfocused.pixel(x, y);
+            return changed;
+        };
+        header->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(header->hasFocus());
+        QVERIFY(marked(0) > 20);
+        QCOMPARE(marked(1), 0);
+        QTest::keyClick(header, Qt::Key_Right);
+        QCOMPARE(marked(0), 0);
+        QVERIFY(marked(1) > 20);
+        QTest::keyClick(header, Qt::Key_Space);
+        QCOMPARE(HeaderTexts(), QStringList({"vs Result", Up + "Soccer Point"}));
+        QTest::keyClick(header, Qt::Key_Left);
+        QTest::keyClick(header, Qt::Key_Return);
+        QCOMPARE(HeaderTexts(), QStringList({Up + "vs Result", "Soccer Point"}));
+        FView->SetHeaderClickable(false);
+        QCOMPARE(header->focusPolicy(), Qt::NoFocus);
+    }
+
     void selectedIndicesAreAscendingAndUnique() {
         FView->ApplyColumnInfos();
         FView->setSelectionMode(QAbstractItemView::ExtendedSelection);
