@@ -7,7 +7,6 @@
 
 #include <QAccessible>
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -16,7 +15,6 @@
 #include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -250,22 +248,22 @@ bool TTvListView::DrawFusionFrame() {
 }
 
 int TTvListView::ColumnWidthFor(const QStringList& texts, bool withIcon) const {
+    // Each text as a cell of this view asks for it: the size the style gives the
+    // cell's contents (its text, its image and their margins), as the standard
+    // delegate answers a size hint.
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    option.rect = QRect(0, 0, 1000, 100);
     option.features = QStyleOptionViewItem::HasDisplay;
     if (withIcon)
         option.features |= QStyleOptionViewItem::HasDecoration;
-    // What the style keeps of a cell beside its text: the image with its spacing,
-    // then the text's own margins, as the cells are drawn.
-    const QRect textArea = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    // A text's width to the fraction of a pixel, rounded up, as the style lays it out.
-    const QFontMetricsF metrics(option.font);
-    qreal widest = 0;
-    for (const QString& text : texts)
-        widest = std::max(widest, metrics.horizontalAdvance(text));
-    return static_cast<int>(std::ceil(widest)) + margins + option.rect.width() - textArea.width();
+    int widest = 0;
+    for (const QString& text : texts) {
+        option.text = text;
+        widest = std::max(
+            widest,
+            style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width());
+    }
+    return widest;
 }
 
 int TTvListView::RowHeight() const {

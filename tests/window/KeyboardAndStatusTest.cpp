@@ -23,6 +23,7 @@
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
@@ -254,14 +255,25 @@ private slots:
     // shop columns in view, every status text, every weight and both settings.
     void layoutFollowsTheFont_data() {
         QTest::addColumn<qreal>("pixels");
-        QTest::newRow("designed: 12 px (9 pt)") << 12.0;
-        QTest::newRow("large: 14 pt") << 14 * 96 / 72.0;
-        QTest::newRow("twice as large: 24 px") << 24.0;
-        QTest::newRow("small: 9 px") << 9.0;
-        QTest::newRow("tiny: 7 px") << 7.0;
+        QTest::addColumn<QString>("style"); // empty for the platform's own
+        QTest::newRow("designed: 12 px (9 pt)") << 12.0 << QString();
+        QTest::newRow("large: 14 pt") << 14 * 96 / 72.0 << QString();
+        QTest::newRow("twice as large: 24 px") << 24.0 << QString();
+        QTest::newRow("small: 9 px") << 9.0 << QString();
+        QTest::newRow("tiny: 7 px") << 7.0 << QString();
+        for (const char* style : {"fusion", "windows"}) {
+            QTest::addRow("designed, %s", style) << 12.0 << style;
+            QTest::addRow("14 pt, %s", style) << 14 * 96 / 72.0 << style;
+        }
     }
     void layoutFollowsTheFont() {
         QFETCH(qreal, pixels);
+        QFETCH(QString, style);
+        const QString platformStyle = QApplication::style()->name();
+        const auto backToItsStyle = qScopeGuard(
+            [platformStyle] { QApplication::setStyle(QStyleFactory::create(platformStyle)); });
+        if (!style.isEmpty())
+            QApplication::setStyle(QStyleFactory::create(style));
         const auto restore = OpenWindowInFont(pixels);
         const qreal scale = QFontInfo(W().font()).pixelSize() / 12.0;
         QVERIFY(qAbs(scale - pixels / 12) < 0.05);
@@ -368,8 +380,11 @@ private slots:
         const QSize size = W().size();
         if (pixels == 12) {
             // Where the texts fit the designed sizes (all but the longest offer,
-            // panel value and status count in this font), those sizes exactly.
-            QCOMPARE(roster2, QList<int>({100, 100}));
+            // panel value and status count in this font, and under the Windows
+            // style the bold "Soccer Point" caption with its mark), those sizes
+            // exactly.
+            if (QApplication::style()->name().compare("windows", Qt::CaseInsensitive) != 0)
+                QCOMPARE(roster2, QList<int>({100, 100}));
             QCOMPARE(shop[1], 100);
             QCOMPARE(names[0], 100);
             QCOMPARE(panel->height(), 161);
