@@ -40,7 +40,10 @@ posix_only='SaveGameData\.FailedSaveKeepsTheOldFileAndTheUnsavedState'
 posix_only+='|SaveGameData\.SaveReplacesAnExistingFileAndKeepsItsMode'
 # Under Wine even the offscreen platform needs a display: the toolkit's event loop
 # and the hand-over receiver make (hidden) windows, which Wine creates through X.
-if ! xvfb-run -a ctest --test-dir "$game" -j2 --output-on-failure --timeout 300 -E "$posix_only"; then
+# A screen as large as the Linux runs' (the window tests lay out windows up to twice
+# their designed size).
+if ! xvfb-run -a -s "-screen 0 3840x2160x24" ctest --test-dir "$game" -j2 --output-on-failure \
+    --timeout 300 -E "$posix_only"; then
     # The QtTest programs' reports, which Wine keeps from ctest's pipe.
     while read -r name; do
         report=$(find "$game/tests" -name "$name.txt" | head -1)

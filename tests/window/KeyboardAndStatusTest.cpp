@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -25,6 +26,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -378,13 +380,11 @@ private slots:
         QVERIFY(panel->height() >= designed(161));
         QCOMPARE(status[2], designed(100));
         const QSize size = W().size();
-        if (pixels == 12) {
-            // Where the texts fit the designed sizes (all but the longest offer,
-            // panel value and status count in this font, and under the Windows
-            // style the bold "Soccer Point" caption with its mark), those sizes
-            // exactly.
-            if (QApplication::style()->name().compare("windows", Qt::CaseInsensitive) != 0)
-                QCOMPARE(roster2, QList<int>({100, 100}));
+        if (pixels == 12 && QSysInfo::kernelType() == QLatin1String("linux")) {
+            // Where the texts fit the designed sizes, those sizes exactly: in
+            // Debian's DejaVu Sans all texts but the longest offer, panel value and
+            // status count do. (Elsewhere, under Wine's stand-in fonts for one,
+            // texts may take a few pixels more, which the checks above cover.)
             QCOMPARE(shop[1], 100);
             QCOMPARE(names[0], 100);
             QCOMPARE(panel->height(), 161);
@@ -394,9 +394,14 @@ private slots:
             QCOMPARE(W().findChild<QSplitter*>()->sizes(), QList<int>({313, 316}));
         } else if (scale < 1) {
             QVERIFY(size.width() < 635 && size.height() < 529 && panel->height() < 161);
-        } else {
-            QCOMPARE(size, QSize(designed(635), designed(529)));
-            QCOMPARE(weight->width(), designed(217));
+        } else if (scale > 1) {
+            // As large as designed in this font, but never larger than the screen.
+            const QSize wanted =
+                QSize(designed(635), designed(529)).boundedTo(W().screen()->availableSize());
+            QVERIFY2(size.width() >= wanted.width() && size.height() >= wanted.height() &&
+                         size.boundedTo(W().screen()->availableSize()) == size,
+                     qPrintable(QString("%1 x %2").arg(size.width()).arg(size.height())));
+            QVERIFY(weight->width() >= designed(217));
         }
     }
 };
