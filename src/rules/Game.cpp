@@ -2,6 +2,7 @@
 
 #include "game/GameTables.h"
 #include "game/NumberFormat.h"
+#include "savedata/RecoveryFile.h"
 #include "savedata/SaveGameData.h"
 
 #include <exception>
@@ -503,16 +504,58 @@ bool TGame::LoadGameFile(const std::string& path) {
                     TMessageButtons::Ok);
         return false;
     }
-    *FMainPlayer = loaded->MainPlayer;
-    FRoster->AssignRecords(loaded->Opponents);
-
-    FScreen.RefreshVisibleItems();
-    Execute(TCommand::SetShopProducts);
-    Execute(TCommand::MainPlayerStateView);
+    Apply(*loaded);
     FFlags.GameOver = false;
     FScreen.SetCurrentFileName(path);
     FFlags.Modified = false;
     FFlags.FreshGame = false;
+    return true;
+}
+
+void TGame::Apply(const TSaveGame& game) {
+    *FMainPlayer = game.MainPlayer;
+    FRoster->AssignRecords(game.Opponents);
+
+    FScreen.RefreshVisibleItems();
+    Execute(TCommand::SetShopProducts);
+    Execute(TCommand::MainPlayerStateView);
+}
+
+bool TGame::SaveRecoveryFile(const std::string& path, const std::string& fileName) {
+    if (!FMainPlayer || !FRoster)
+        return false;
+    try {
+        const std::int32_t count = FRoster->Count();
+        if (const auto existing = FStorage.ReadFile(path, MaxRecoveryFileSize(count) + 1);
+            existing && !ParseRecoveryFile(*existing, count))
+            return false; // not ours to replace
+        return FStorage.WriteFile(
+            path, ComposeRecoveryFile(*FMainPlayer, *FRoster,
+                                      {fileName, FFlags.FreshGame, FFlags.GameOver}));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TGame::RestoreRecoveryFile(const std::string& path) {
+    std::optional<TRecoveredGame> recovered;
+    if (FMainPlayer && FRoster) {
+        try {
+            const std::int32_t count = FRoster->Count();
+            if (const auto bytes = FStorage.ReadFile(path, MaxRecoveryFileSize(count)))
+                recovered = ParseRecoveryFile(*bytes, count);
+        } catch (const std::exception&) {
+            recovered.reset();
+        }
+    }
+    if (!recovered)
+        return false;
+    TWaitCursor wait(FScreen);
+    Apply(recovered->Game);
+    FFlags.GameOver = recovered->State.GameOver;
+    FScreen.SetCurrentFileName(recovered->State.FileName);
+    FFlags.Modified = true;
+    FFlags.FreshGame = recovered->State.FreshGame;
     return true;
 }
 
