@@ -6,6 +6,9 @@
 #include "window/FrmGoalvanta.h"
 #include "window/NativeHandOver.h"
 #include "window/PlatformFont.h"
+#include "window/QuitSignals.h"
+#include "window/SaveFolder.h"
+#include "window/SessionEnd.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -136,6 +139,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(ToolkitArgc, argv);
     SetUpApplication();
+    TQuitSignals quitSignals;
 
     TFormGoalvanta window;
     UsePlatformFont(window);
@@ -149,6 +153,20 @@ int main(int argc, char* argv[]) {
         qCWarning(lcInstance) << "second starts cannot reach this game";
     TNativeHandOver nativeHandOver(
         window, [&window](const THandOverRecord& record) { return window.AcceptHandOver(record); });
+
+    // The end of a session: asked about where the session manager lets the game
+    // ask, kept for the next start where nobody can be asked.
+    TSessionEnd sessionEnd(window, DefaultRecoveryFilePath());
+    qCInfo(lcInstance) << "an unsaved game is kept at a session's end in"
+                       << QByteArray::fromStdString(sessionEnd.RecoveryPath());
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &sessionEnd,
+                     &TSessionEnd::CommitData, Qt::DirectConnection);
+    QObject::connect(&window, &TFormGoalvanta::FirstActivationDone, &sessionEnd,
+                     &TSessionEnd::OfferRecovery, Qt::QueuedConnection);
     window.show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    if (quitSignals.Received())
+        sessionEnd.KeepUnsavedGame();
+    quitSignals.Done();
+    return code;
 }

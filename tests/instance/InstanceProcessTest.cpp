@@ -6,8 +6,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -35,6 +37,7 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", FRuntime->path());
         env.insert("XDG_CACHE_HOME", FRuntime->filePath("cache"));
+        env.insert("XDG_DATA_HOME", FRuntime->filePath("data"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QT_LOGGING_RULES", "goalvanta.instance.info=true");
         if (tweak)
@@ -260,6 +263,70 @@ private slots:
         QCOMPARE(second.exitCode(), 1);
         QVERIFY(took < 4000);
         QVERIFY2(Log(second).contains("was not handed over"), qPrintable(Log(second)));
+    }
+
+    // The end of a session that nobody can be asked about: a real SIGTERM to the game
+    // on an X display, after a match. The game ends cleanly and keeps the unsaved
+    // game; the next start offers it back and restores it as it was.
+    void aSignalToEndKeepsTheUnsavedGameForTheNextStart() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+            QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("needs Xvfb and xdotool");
+        QProcess xvfb; // its destructor ends it, whatever happens here
+        xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+        QVERIFY(xvfb.waitForReadyRead(10000));
+        const QString display = ":" + QString::fromLatin1(xvfb.readAllStandardOutput()).trimmed();
+        const auto onDisplay = [&](QProcessEnvironment& env) {
+            env.insert("QT_QPA_PLATFORM", "xcb");
+            env.insert("DISPLAY", display);
+        };
+        const auto xdotool = [&](const QStringList& arguments) {
+            QProcess tool;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("DISPLAY", display);
+            tool.setProcessEnvironment(env);
+            tool.start("xdotool", arguments);
+            tool.waitForFinished(15000);
+            return QString::fromLatin1(tool.readAllStandardOutput()).split('\n').value(0);
+        };
+        const auto press = [&](const QString& title, const QString& key) {
+            const QString window = xdotool({"search", "--sync", "--name", title});
+            xdotool({"windowfocus", "--sync", window});
+            xdotool({"key", key});
+        };
+        const auto end = [](QProcess& game) {
+            ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+            return game.waitForFinished(5000) && game.exitStatus() == QProcess::NormalExit &&
+                   game.exitCode() == 0;
+        };
+        const QString kept = FRuntime->filePath("data/Goalvanta/unsaved-game.sav");
+
+        QProcess& first = Start({}, {}, onDisplay);
+        QVERIFY2(WaitForLog(first, "hand-over of \"\" changed nothing"), qPrintable(Log(first)));
+        press("^Goalvanta$", "Return"); // a match against the opponent in focus
+        QTest::qWait(500);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(end(first));
+        const qint64 ended = clock.elapsed();
+        QVERIFY2(Log(first).contains("unsaved game kept in"), qPrintable(Log(first)));
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        const QByteArray bytes = keptFile.readAll();
+        keptFile.close();
+
+        QProcess& next = Start({}, {}, onDisplay);
+        QVERIFY2(WaitForLog(next, "listening at"), qPrintable(Log(next)));
+        press("^Confirmation$", "Return"); // "Restore it?" Yes
+        QVERIFY2(WaitForLog(next, "kept game restored"), qPrintable(Log(next)));
+        QVERIFY(!QFileInfo::exists(kept));
+        // Restored as it was, unsaved: ended again, it is kept again, the same.
+        QVERIFY(end(next));
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), bytes);
+        std::printf("[figures] SIGTERM after a match: exit 0 after %lld ms, the game kept (%lld "
+                    "bytes); the next start restored it, the same game\n",
+                    static_cast<long long>(ended), static_cast<long long>(bytes.size()));
     }
 
     // No usable session folder: lock and socket go to the game's own private folder,
