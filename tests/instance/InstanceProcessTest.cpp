@@ -243,7 +243,8 @@ private slots:
     }
 
     // The lock is held by a live process that does not answer: the second start
-    // gives up within its deadline, says so on stderr and fails.
+    // gives up within its deadline and tells the player in a message box (and
+    // stderr), which a request to end closes; it fails.
     void aSecondStartThatCannotDeliverFails() {
         QProcess holder;
         holder.start("flock", {Lock(), "sleep", "30"});
@@ -254,15 +255,117 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QProcess& second = Start({save});
-        QVERIFY(second.waitForFinished(10000));
+        QVERIFY2(WaitForLog(second, "was not opened", 10000), qPrintable(Log(second)));
         const qint64 took = clock.elapsed();
+        QVERIFY2(Log(second).contains("did not answer") && Log(second).contains(save),
+                 qPrintable(Log(second)));
+        QVERIFY(!second.waitForFinished(500)); // its box waits for the player
+        ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+        QVERIFY(second.waitForFinished(5000));
         holder.kill();
         holder.waitForFinished();
-        std::printf("[figures] second start against a silent lock holder: exit %d after %lld ms\n",
-                    second.exitCode(), static_cast<long long>(took));
+        std::printf("[figures] second start against a silent lock holder: told after %lld ms, "
+                    "box open until SIGTERM, exit %d\n",
+                    static_cast<long long>(took), second.exitCode());
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);
         QVERIFY(took < 4000);
-        QVERIFY2(Log(second).contains("was not handed over"), qPrintable(Log(second)));
+    }
+
+    // A runtime folder too long for a socket's address (107 bytes): the game
+    // listens all the same, and a second start reaches it.
+    void anOverLongRuntimeFolderStillHandsOver() {
+        QString runtime = FRuntime->path();
+        while (runtime.size() < 150)
+            runtime += "/" + QString(std::min<qsizetype>(40, 149 - runtime.size()), 'r');
+        QCOMPARE(QFile::encodeName(runtime).size(), 150);
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+        const auto tweak = [&](QProcessEnvironment& env) {
+            env.insert("XDG_RUNTIME_DIR", runtime);
+        };
+        QProcess& first = StartFirst({}, tweak);
+        QVERIFY2(Log(first).contains("listening at"), qPrintable(Log(first)));
+        struct stat socket {};
+        QVERIFY(::lstat(QFile::encodeName(runtime + "/hTovrinGoalvanta").constData(), &socket) ==
+                0);
+        QVERIFY(S_ISSOCK(socket.st_mode));
+        const QString save = WriteSave(150);
+        QElapsedTimer clock;
+        clock.start();
+        QProcess& second = Start({save}, {}, tweak);
+        QVERIFY(second.waitForFinished(5000));
+        std::printf("[figures] runtime folder of %d bytes: second start exit %d after %lld ms\n",
+                    static_cast<int>(QFile::encodeName(runtime).size()), second.exitCode(),
+                    static_cast<long long>(clock.elapsed()));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(WaitForLog(first, "hand-over of \"" + save + "\" loaded"), qPrintable(Log(first)));
+        // A request to end removes the socket through the same short address.
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(5000));
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(runtime + "/hTovrinGoalvanta"));
+    }
+
+    // Without HOME (and without the session's folders) the home folder is the one
+    // the password database gives the user; nothing goes to / or the current folder.
+    void withoutHomeTheGameTakesItFromThePasswordDatabase_data() {
+        QTest::addColumn<QStringList>("unset");
+        QTest::newRow("HOME") << QStringList{"HOME", "XDG_DATA_HOME"};
+        QTest::newRow("HOME and the session's folders")
+            << QStringList{"HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_DATA_HOME"};
+    }
+    void withoutHomeTheGameTakesItFromThePasswordDatabase() {
+        QFETCH(QStringList, unset);
+        // A password database of the test's own (nss_wrapper), whose home for this
+        // user is a folder of the test's.
+        const QString home = FRuntime->filePath("home");
+        QVERIFY(QDir().mkpath(home));
+        const QString passwd = FRuntime->filePath("passwd");
+        const QString group = FRuntime->filePath("group");
+        QFile users(passwd);
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write(QString("player:x:%1:%2:Player:%3:/bin/sh\n")
+                        .arg(::geteuid())
+                        .arg(::getegid())
+                        .arg(home)
+                        .toUtf8());
+        users.close();
+        QFile groups(group);
+        QVERIFY(groups.open(QIODevice::WriteOnly));
+        groups.write(QString("player:x:%1:\n").arg(::getegid()).toUtf8());
+        groups.close();
+        const QString cwd = FRuntime->filePath("cwd");
+        QVERIFY(QDir().mkpath(cwd));
+        const auto tweak = [&](QProcessEnvironment& env) {
+            env.insert("LD_PRELOAD", "libnss_wrapper.so");
+            env.insert("NSS_WRAPPER_PASSWD", passwd);
+            env.insert("NSS_WRAPPER_GROUP", group);
+            for (const QString& name : unset)
+                env.remove(name);
+        };
+        const bool rootHadTheirs = QFileInfo::exists("/.cache") || QFileInfo::exists("/.local");
+        QProcess& first = Start({}, cwd, tweak);
+        QVERIFY(WaitForLog(first, "listening at"));
+        if (Log(first).contains("cannot be preloaded"))
+            QSKIP("no nss_wrapper (libnss-wrapper) to give the test a password database");
+        const QString instance = unset.contains("XDG_RUNTIME_DIR")
+                                     ? home + "/.cache/goalvanta/instance"
+                                     : FRuntime->path();
+        QVERIFY2(Log(first).contains("listening at \"" + instance + "/hTovrinGoalvanta\""),
+                 qPrintable(Log(first)));
+        const QString data = unset.contains("XDG_DATA_HOME") ? home + "/.local/share/Goalvanta"
+                                                             : FRuntime->filePath("data/Goalvanta");
+        QVERIFY2(WaitForLog(first, "kept at a session's end in \"" + data + "/unsaved-game.sav"),
+                 qPrintable(Log(first)));
+        QCOMPARE(QDir(cwd).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+        if (!rootHadTheirs)
+            QVERIFY(!QFileInfo::exists("/.cache") && !QFileInfo::exists("/.local"));
+        // A second start in the same environment reaches it.
+        QProcess& second = Start({}, cwd, tweak);
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(WaitForLog(first, "brought the game to the front"));
     }
 
     // The end of a session that nobody can be asked about: a real SIGTERM to the game
