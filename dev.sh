@@ -16,9 +16,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# xdotool and libnss-wrapper: the process tests press keys in the game on an X
+# display, and give it a password database of their own.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev xvfb xauth desktop-file-utils appstream shared-mime-info dpkg-dev
-          lintian devscripts libglib2.0-bin man-db)
+          qt6-base-dev xvfb xauth xdotool libnss-wrapper desktop-file-utils appstream
+          shared-mime-info dpkg-dev lintian devscripts libglib2.0-bin man-db)
 
 install_missing() {
     [ "${GOALVANTA_NO_INSTALL:-0}" = 1 ] && return

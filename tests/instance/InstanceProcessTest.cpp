@@ -339,6 +339,8 @@ private slots:
         QVERIFY(QDir().mkpath(cwd));
         const auto tweak = [&](QProcessEnvironment& env) {
             env.insert("LD_PRELOAD", "libnss_wrapper.so");
+            // A sanitizer's runtime wants to be loaded first; the wrapper goes first.
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
             env.insert("NSS_WRAPPER_PASSWD", passwd);
             env.insert("NSS_WRAPPER_GROUP", group);
             for (const QString& name : unset)
