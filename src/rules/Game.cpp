@@ -11,6 +11,21 @@ namespace goalvanta {
 
 namespace {
 
+// What `parse` makes of at most `maxBytes` read from `path` for a roster of `count`;
+// nothing when the file cannot be read, does not parse, or anything throws.
+template <class TParsed>
+std::optional<TParsed>
+ReadParsed(ISaveStorage& storage, const std::string& path, std::size_t maxBytes,
+           std::optional<TParsed> (*parse)(std::span<const std::uint8_t>, std::int32_t),
+           std::int32_t count) {
+    try {
+        if (const auto bytes = storage.ReadFile(path, maxBytes))
+            return parse(*bytes, count);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
 // The busy cursor for the life of a command, restored on every way out.
 class TWaitCursor {
 public:
@@ -489,17 +504,11 @@ bool TGame::SaveGameFile(const std::string& path) {
 bool TGame::LoadGameFile(const std::string& path) {
     TWaitCursor wait(FScreen);
     // The whole file is read and checked before anything of the game changes.
-    std::optional<TSaveGame> loaded;
-    if (FMainPlayer && FRoster) {
-        try {
-            const std::int32_t count = FRoster->Count();
-            if (const auto bytes = FStorage.ReadFile(path, SaveFileSize(count)))
-                loaded = ParseSaveFile(*bytes, count);
-        } catch (const std::exception&) {
-            loaded.reset();
-        }
-    }
-    if (!loaded) {
+    const std::optional<TSaveGame> loaded =
+        FRoster ? ReadParsed(FStorage, path, SaveFileSize(FRoster->Count()), ParseSaveFile,
+                             FRoster->Count())
+                : std::nullopt;
+    if (!loaded || !FMainPlayer) {
         ShowMessage("Can not open file.\r\n" + path, AbortCaption, TMessageIcon::Warning,
                     TMessageButtons::Ok);
         return false;
@@ -538,17 +547,11 @@ bool TGame::SaveRecoveryFile(const std::string& path, const std::string& fileNam
 }
 
 bool TGame::RestoreRecoveryFile(const std::string& path) {
-    std::optional<TRecoveredGame> recovered;
-    if (FMainPlayer && FRoster) {
-        try {
-            const std::int32_t count = FRoster->Count();
-            if (const auto bytes = FStorage.ReadFile(path, MaxRecoveryFileSize(count)))
-                recovered = ParseRecoveryFile(*bytes, count);
-        } catch (const std::exception&) {
-            recovered.reset();
-        }
-    }
-    if (!recovered)
+    const std::optional<TRecoveredGame> recovered =
+        FRoster ? ReadParsed(FStorage, path, MaxRecoveryFileSize(FRoster->Count()),
+                             ParseRecoveryFile, FRoster->Count())
+                : std::nullopt;
+    if (!recovered || !FMainPlayer)
         return false;
     TWaitCursor wait(FScreen);
     Apply(recovered->Game);
