@@ -384,6 +384,8 @@ private slots:
         const auto onDisplay = [&](QProcessEnvironment& env) {
             env.insert("QT_QPA_PLATFORM", "xcb");
             env.insert("DISPLAY", display);
+            // No session bus: else one is started for the display, which outlives the test.
+            env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + FRuntime->filePath("no-bus"));
         };
         const auto xdotool = [&](const QStringList& arguments) {
             QProcess tool;
