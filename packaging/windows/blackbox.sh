@@ -107,6 +107,7 @@ program=$(find "$work" -maxdepth 2 -name goalvanta.exe | head -1)
 folder=$(dirname "$program")
 log=$work/windows.log
 wine "$program" "Z:$work/files/given.gvs" >"$log" 2>&1 &
+windows_pid=$!
 window=$(find_window 60) || { cat "$log" >&2; fail "the Windows game shows no window"; }
 sleep 3
 python3 "$here/xwd-to-png.py" "$fbdir/Xvfb_screen0" "$work/screenshot.png"
@@ -176,10 +177,12 @@ sleep 0.5
 xdotool key --clearmodifiers n
 wait "$ender" || true
 for _ in $(seq 40); do
-    xdotool search --onlyvisible --name '^Goalvanta$' >/dev/null 2>&1 || break
+    kill -0 "$windows_pid" 2>/dev/null || break
     sleep 0.5
 done
-! xdotool search --onlyvisible --name '^Goalvanta$' >/dev/null 2>&1 || fail "the game outlived its session"
+! kill -0 "$windows_pid" 2>/dev/null || fail "the game outlived its session"
+# The system ends a process once it has answered WM_ENDSESSION (Wine kills it).
+{ wait "$windows_pid"; } 2>/dev/null || true
 [ -z "$(kept_games)" ] || fail "the kept game stayed after the player's answer"
 say "end of session: No ended the game, the kept file removed"
 say "PASS"
