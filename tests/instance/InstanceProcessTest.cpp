@@ -386,6 +386,9 @@ private slots:
             env.insert("DISPLAY", display);
             // No session bus: else one is started for the display, which outlives the test.
             env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + FRuntime->filePath("no-bus"));
+            // Under the sanitizers: their strndup check trips inside the X keyboard
+            // library (libxkbcommon-x11) as the toolkit connects, not in the game.
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":intercept_strndup=0");
         };
         const auto xdotool = [&](const QStringList& arguments) {
             QProcess tool;
