@@ -1,6 +1,5 @@
 #include "window/QuitSignals.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <array>
 #include <cerrno>
