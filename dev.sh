@@ -16,10 +16,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# xdotool and libnss-wrapper: the process tests press keys in the game on an X
+# display, and give it a password database of their own. at-spi2-core,
+# python3-pyatspi and dbus-daemon: the game read and played as a screen reader does.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev xvfb xauth desktop-file-utils appstream shared-mime-info dpkg-dev
-          lintian devscripts libglib2.0-bin man-db
-          at-spi2-core python3-pyatspi dbus-daemon xdotool)
+          qt6-base-dev xvfb xauth xdotool libnss-wrapper desktop-file-utils appstream
+          shared-mime-info dpkg-dev lintian devscripts libglib2.0-bin man-db
+          at-spi2-core python3-pyatspi dbus-daemon)
 
 install_missing() {
     [ "${GOALVANTA_NO_INSTALL:-0}" = 1 ] && return

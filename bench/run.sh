@@ -54,8 +54,8 @@ say "peak memory of the game with a saved game loaded"
 : >"$results/rss.txt"
 if [[ -x /usr/bin/time ]]; then
     for _ in 1 2 3; do
-        # The game runs until timeout ends it (so the status is never 0); time
-        # reports the larger of the two processes.
+        # The game runs until timeout ends it with SIGTERM; time reports the
+        # larger of the two processes.
         { /usr/bin/time -v timeout -s TERM 3 "$build/src/window/goalvanta" "$save" || true; } \
             2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }' >>"$results/rss.txt"
     done

@@ -55,11 +55,16 @@ wineserver -k 2>/dev/null || true # a game a failed run left in the prefix
 
 rm -rf "$work"
 mkdir -p "$work/linux" "$work/run" "$work/files"
+# A game the prefix's user left unsaved at a session's end would be offered back
+# at the start below: nothing is kept from an earlier run.
+kept_games() { find "$WINEPREFIX/drive_c/users" -path '*/Goalvanta/unsaved-game.sav' 2>/dev/null; }
+kept_games | while read -r file; do rm -f "$file"; done
 chmod 700 "$work/run"
 
 # --- The Linux build: saved games to start from, and its save of one of them ----
 cp "$linux_game" "$work/linux/goalvanta"
-export XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb
+# A data folder of the run's own: no game kept by the user's sessions is offered.
+export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/linux-data QT_QPA_PLATFORM=xcb
 
 # Starts the Linux game (with the arguments given), saves to slot $1 and ends it.
 linux_save() {
@@ -102,6 +107,7 @@ program=$(find "$work" -maxdepth 2 -name goalvanta.exe | head -1)
 folder=$(dirname "$program")
 log=$work/windows.log
 wine "$program" "Z:$work/files/given.gvs" >"$log" 2>&1 &
+windows_pid=$!
 window=$(find_window 60) || { cat "$log" >&2; fail "the Windows game shows no window"; }
 sleep 3
 python3 "$here/xwd-to-png.py" "$fbdir/Xvfb_screen0" "$work/screenshot.png"
@@ -145,4 +151,38 @@ expect_game 4 "$work/files/second.gvs" "a second start"
 wine "$program" "Z:$work/files/$nonascii" >>"$work/second.log" 2>&1 ||
     fail "the second start did not hand over a name outside the ANSI code page"
 expect_game 5 "$work/files/$nonascii" "a second start with a name outside the ANSI code page"
+
+# --- The end of the session -------------------------------------------------------
+# A match leaves the game unsaved. The session's end (wineboot sends
+# WM_QUERYENDSESSION, then WM_ENDSESSION) keeps it first, then asks "It is changed.
+# Save file?"; No lets the session end: the game ends and the kept file goes.
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 0.5
+xdotool key --window "$window" --clearmodifiers Return
+sleep 1
+wineboot --end-session >"$work/wineboot.log" 2>&1 &
+ender=$!
+box=
+for _ in $(seq 60); do
+    box=$(xdotool search --onlyvisible --name '^Confirmation$' 2>/dev/null | tail -1 || true)
+    [ -n "$box" ] && break
+    sleep 0.5
+done
+[ -n "$box" ] || fail "the end of the session asked nothing"
+kept=$(kept_games)
+[ -n "$kept" ] || fail "the unsaved game was not kept before the question"
+say "end of session: asked, the game kept first ($(wc -c <"$kept") bytes)"
+xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+sleep 0.5
+xdotool key --clearmodifiers n
+wait "$ender" || true
+for _ in $(seq 40); do
+    kill -0 "$windows_pid" 2>/dev/null || break
+    sleep 0.5
+done
+! kill -0 "$windows_pid" 2>/dev/null || fail "the game outlived its session"
+# The system ends a process once it has answered WM_ENDSESSION (Wine kills it).
+{ wait "$windows_pid"; } 2>/dev/null || true
+[ -z "$(kept_games)" ] || fail "the kept game stayed after the player's answer"
+say "end of session: No ended the game, the kept file removed"
 say "PASS"

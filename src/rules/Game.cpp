@@ -2,6 +2,7 @@
 
 #include "game/GameTables.h"
 #include "game/NumberFormat.h"
+#include "savedata/RecoveryFile.h"
 #include "savedata/SaveGameData.h"
 
 #include <exception>
@@ -9,6 +10,21 @@
 namespace goalvanta {
 
 namespace {
+
+// What `parse` makes of at most `maxBytes` read from `path` for a roster of `count`;
+// nothing when the file cannot be read, does not parse, or anything throws.
+template <class TParsed>
+std::optional<TParsed>
+ReadParsed(ISaveStorage& storage, const std::string& path, std::size_t maxBytes,
+           std::optional<TParsed> (*parse)(std::span<const std::uint8_t>, std::int32_t),
+           std::int32_t count) {
+    try {
+        if (const auto bytes = storage.ReadFile(path, maxBytes))
+            return parse(*bytes, count);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
 
 // The busy cursor for the life of a command, restored on every way out.
 class TWaitCursor {
@@ -503,31 +519,61 @@ bool TGame::SaveGameFile(const std::string& path) {
 bool TGame::LoadGameFile(const std::string& path) {
     TWaitCursor wait(FScreen);
     // The whole file is read and checked before anything of the game changes.
-    std::optional<TSaveGame> loaded;
-    if (FMainPlayer && FRoster) {
-        try {
-            const std::int32_t count = FRoster->Count();
-            if (const auto bytes = FStorage.ReadFile(path, SaveFileSize(count)))
-                loaded = ParseSaveFile(*bytes, count);
-        } catch (const std::exception&) {
-            loaded.reset();
-        }
-    }
-    if (!loaded) {
+    const std::optional<TSaveGame> loaded =
+        FRoster ? ReadParsed(FStorage, path, SaveFileSize(FRoster->Count()), ParseSaveFile,
+                             FRoster->Count())
+                : std::nullopt;
+    if (!loaded || !FMainPlayer) {
         ShowMessage("Can not open file.\r\n" + path, AbortCaption, TMessageIcon::Warning,
                     TMessageButtons::Ok);
         return false;
     }
-    *FMainPlayer = loaded->MainPlayer;
-    FRoster->AssignRecords(loaded->Opponents);
-
-    FScreen.RefreshVisibleItems();
-    Execute(TCommand::SetShopProducts);
-    Execute(TCommand::MainPlayerStateView);
+    Apply(*loaded);
     FFlags.GameOver = false;
     FScreen.SetCurrentFileName(path);
     FFlags.Modified = false;
     FFlags.FreshGame = false;
+    return true;
+}
+
+void TGame::Apply(const TSaveGame& game) {
+    *FMainPlayer = game.MainPlayer;
+    FRoster->AssignRecords(game.Opponents);
+
+    FScreen.RefreshVisibleItems();
+    Execute(TCommand::SetShopProducts);
+    Execute(TCommand::MainPlayerStateView);
+}
+
+bool TGame::SaveRecoveryFile(const std::string& path, const std::string& fileName) {
+    if (!FMainPlayer || !FRoster)
+        return false;
+    try {
+        const std::int32_t count = FRoster->Count();
+        if (const auto existing = FStorage.ReadFile(path, MaxRecoveryFileSize(count) + 1);
+            existing && !ParseRecoveryFile(*existing, count))
+            return false; // not ours to replace
+        return FStorage.WriteFile(
+            path, ComposeRecoveryFile(*FMainPlayer, *FRoster,
+                                      {fileName, FFlags.FreshGame, FFlags.GameOver}));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TGame::RestoreRecoveryFile(const std::string& path) {
+    const std::optional<TRecoveredGame> recovered =
+        FRoster ? ReadParsed(FStorage, path, MaxRecoveryFileSize(FRoster->Count()),
+                             ParseRecoveryFile, FRoster->Count())
+                : std::nullopt;
+    if (!recovered || !FMainPlayer)
+        return false;
+    TWaitCursor wait(FScreen);
+    Apply(recovered->Game);
+    FFlags.GameOver = recovered->State.GameOver;
+    FScreen.SetCurrentFileName(recovered->State.FileName);
+    FFlags.Modified = true;
+    FFlags.FreshGame = recovered->State.FreshGame;
     return true;
 }
 

@@ -14,6 +14,8 @@
 
 namespace goalvanta {
 
+struct TSaveGame;
+
 // Where the game stands.
 struct TGameFlags {
     bool GameOver = false;  // Game, Rest and Buy are disabled
@@ -80,6 +82,18 @@ public:
     // sound save of this game changes nothing; the user is told and false returned.
     bool LoadGameFile(const std::string& path);
 
+    // Keeps the game, unsaved, in the recovery file at `path` (see RecoveryFile.h),
+    // with `fileName`, the file it was last saved to or loaded from, and its
+    // flags, for a later start to restore. Nobody may be there to answer, so
+    // nothing is asked or shown, and no flag changes. Only a missing file or an
+    // earlier recovery file is replaced: never a file of the player's. Returns
+    // whether the game was kept.
+    bool SaveRecoveryFile(const std::string& path, const std::string& fileName);
+    // Puts back the game kept at `path` as it was: unsaved, over or not, under the
+    // file name it had (which the screen is given). Anything but a sound recovery
+    // file changes nothing and returns false; nothing is shown either way.
+    bool RestoreRecoveryFile(const std::string& path);
+
     // What the views show, derived from the model.
     TMainPlayerView MainPlayerView() const;
     static TMainPlayerView MainPlayerView(const TMainPlayer& mainPlayer);
@@ -112,6 +126,9 @@ private:
     // building the panel's texts; that copy is shown once, before a message or the
     // status bar reaches the screen and when the hold ends, so whatever the user
     // sees is exactly what an unheld refresh would have shown.
+    // Puts a game read from a file in place of this one and redraws it.
+    void Apply(const TSaveGame& game);
+
     class TPanelHold;
     void ShowHeldMainPlayerState();
     TMessageResult ShowMessage(const std::string& text, const char* caption, TMessageIcon icon,

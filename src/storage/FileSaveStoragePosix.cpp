@@ -256,6 +256,18 @@ bool HasNul(const std::string& path) {
     return path.find('\0') != std::string::npos;
 }
 
+// Whether this user may take a name of `old`'s away from `folder` again. Write and
+// search permission on the folder, which making the temporary proved, is enough
+// unless the folder is sticky (as /tmp is): then only the file's owner, the
+// folder's owner or the superuser may remove or replace its names.
+bool MayRemoveNameOf(const TSystemCalls& calls, int folder, const struct stat& old) {
+    struct stat info {};
+    if (calls.FStat(folder, &info) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    return (info.st_mode & S_ISVTX) == 0 || me == 0 || me == old.st_uid || me == info.st_uid;
+}
+
 bool SyncFolder(const TSystemCalls& calls, int folder) {
     // Some file systems cannot sync a folder at all; there is nothing to wait for.
     return calls.SyncFolder(folder) == 0 || errno == EINVAL || errno == ENOTSUP;
@@ -310,10 +322,13 @@ bool TFileSaveStorage::WriteFile(const std::string& path, std::span<const std::u
 
     // Until the folder is synced the old file stays reachable under a second name of
     // the game's pattern, so that a failed sync can put it back. Where hard links
-    // are not to be had, the save goes on without that way back.
+    // are not to be had, the save goes on without that way back, and so it does
+    // where that second name could not be removed again: in a sticky folder a file
+    // of another user's may be linked but neither replaced nor unlinked, so the
+    // rename below fails and a link made here would stay for good.
     std::string backup;
     TFd oldLock;
-    if (target.Exists) {
+    if (target.Exists && MayRemoveNameOf(calls, folder, target.Old)) {
         oldLock = TFd(calls.Open(folder, target.Name.c_str(),
                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
         struct stat opened {};

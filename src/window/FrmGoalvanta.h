@@ -90,6 +90,9 @@ public:
     void FileOpenActExecute();
     void FileSaveActExecute();
     void FileSaveAsActExecute();
+    // When the game has unsaved changes, asks "It is changed. Save file?" and saves
+    // on Yes; false when the player cancelled (or the save did not happen).
+    bool AskToSaveChanges();
     void About2Click();
     // Runs a game command if it is enabled, then brings the enabled states up to date.
     void Run(TCommand command);
@@ -166,7 +169,6 @@ private:
     void BLVPlayersColumnClick(int position);
     // One press and release of Left, as the roster view gets it from the keyboard.
     void PressLeftKey();
-    bool AskToSaveChanges();
     bool OpenWithDialog();
     bool SaveWithDialog();
     bool SaveGameFile(const std::string& path);

@@ -22,6 +22,11 @@ bool IsFolder(const std::string& path) {
     return std::filesystem::is_directory(PathFromBytes(path), error);
 }
 
+std::string UserDataFolder() {
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .toStdString();
+}
+
 } // namespace
 
 bool IsWritableFolder(const std::string& folder) {
@@ -51,8 +56,12 @@ std::string ChooseSaveFolder(const std::string& programFolder, const std::string
 }
 
 std::string DefaultSaveFolder() {
-    const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return ChooseSaveFolder(ProgramFolder(), QFile::encodeName(userData).toStdString());
+    return ChooseSaveFolder(ProgramFolder(), UserDataFolder());
+}
+
+std::string DefaultRecoveryFilePath() {
+    const std::string folder = UserDataFolder();
+    return folder.empty() ? folder : Joined(folder, "unsaved-game.sav");
 }
 
 } // namespace goalvanta

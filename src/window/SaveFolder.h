@@ -15,6 +15,12 @@ std::string ChooseSaveFolder(const std::string& programFolder, const std::string
 // The choice for this program and this user.
 std::string DefaultSaveFolder();
 
+// The file that keeps a game the program had to end without saving (see
+// TSessionEnd): in the user's own data folder, wherever the program lies and
+// whoever runs it, apart from the slots and from every file of the player's; empty
+// when the user has no data folder.
+std::string DefaultRecoveryFilePath();
+
 // Whether the program in `programFolder` is an installed copy.
 bool IsInstalledProgramFolder(const std::string& programFolder);
 

@@ -6,6 +6,9 @@
 #include "window/FrmGoalvanta.h"
 #include "window/NativeHandOver.h"
 #include "window/PlatformFont.h"
+#include "window/QuitSignals.h"
+#include "window/SaveFolder.h"
+#include "window/SessionEnd.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -41,34 +44,43 @@ QString Shown(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// Neither a running game to hand over to nor a way to become one: say why where the
-// user looks (a message box) and where a script looks (stderr), and fail.
-int CannotStart(char* argv[], const QString& why) {
+// A start that fails says why where the player looks (a message box) and where a
+// script looks (stderr), and fails. A request to end (SIGTERM ...) closes the box.
+int Fail(char* argv[], const QString& why) {
     std::fprintf(stderr, "goalvanta: %s\n", why.toLocal8Bit().constData());
     QApplication app(ToolkitArgc, argv);
     SetUpApplication();
-    QMessageBox::critical(
-        nullptr, QStringLiteral("Goalvanta"),
-        QCoreApplication::translate("main", "Goalvanta cannot start.\n%1").arg(why));
+    const TQuitSignals quitSignals;
+    QMessageBox::critical(nullptr, QStringLiteral("Goalvanta"), why);
     return 1;
+}
+
+// Neither a running game to hand over to nor a way to become one.
+int CannotStart(char* argv[], const QString& why) {
+    return Fail(argv, QCoreApplication::translate("main", "Goalvanta cannot start.\n%1").arg(why));
 }
 
 // Another instance holds the lock: hand it our first argument (or nothing, which
 // just brings it to the front) and end. Its answer comes at once, before it opens
 // the file; a start that could not deliver says so and fails.
 int HandOverToRunningInstance(char* argv[], const std::string& folder, const std::string& path) {
-    QCoreApplication app(ToolkitArgc, argv);
-    const QString server = Shown(InstanceServerPath(folder));
-    const std::optional<bool> answer =
-        HandOverToRunningGame(server, {THandOverRecord::OpenPathCode, path});
+    std::optional<bool> answer;
+    {
+        QCoreApplication app(ToolkitArgc, argv);
+        const TSocketAddress server(InstanceServerPath(folder));
+        answer = HandOverToRunningGame(Shown(server.Path()), {THandOverRecord::OpenPathCode, path});
+    }
     if (answer == true)
         return 0;
-    std::fprintf(stderr,
-                 answer ? "goalvanta: the running game refused \"%s\" (too many waiting)\n"
-                        : "goalvanta: a game is running but did not answer; \"%s\" was not "
-                          "handed over\n",
-                 path.c_str());
-    return 1;
+    const QString file =
+        path.empty() ? QString()
+                     : QCoreApplication::translate("main", "\n%1 was not opened.").arg(Shown(path));
+    return Fail(
+        argv,
+        (answer
+             ? QCoreApplication::translate("main", "The running game has too many files waiting.")
+             : QCoreApplication::translate("main", "A game is running but did not answer.")) +
+            file);
 }
 
 // --help and --version, the conventions every program has. Any other first
@@ -116,9 +128,11 @@ int main(int argc, char* argv[]) {
         return ShowInformation(argv);
     GameTables(); // every table in place before any window exists
     const std::string path = FirstArgument(argc, argv);
+    std::string why;
+    if (!SettleHomeFolder(why))
+        return CannotStart(argv, Shown(why));
 
     // One game per user, decided by a lock in a folder that is the user's alone.
-    std::string why;
     const std::optional<std::string> folder = PrivateInstanceFolder(why);
     if (!folder)
         return CannotStart(argv, QCoreApplication::translate("main", "No private folder for "
@@ -136,6 +150,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(ToolkitArgc, argv);
     SetUpApplication();
+    TQuitSignals quitSignals;
 
     TFormGoalvanta window;
     UsePlatformFont(window);
@@ -143,12 +158,28 @@ int main(int argc, char* argv[]) {
     qCInfo(lcInstance) << "save slots in" << QByteArray::fromStdString(window.SaveFolderPath());
     // Listening from the start: a path handed over while the game is still being
     // set up, or while the first start's own file is refused, waits in the window.
+    // The address outlives the server, which removes its socket through it.
+    const TSocketAddress address(InstanceServerPath(*folder));
     THandOverServer server(
         [&window](const THandOverRecord& record) { return window.AcceptHandOver(record); });
-    if (!server.Listen(Shown(InstanceServerPath(*folder))))
+    if (!server.Listen(Shown(address.Path())))
         qCWarning(lcInstance) << "second starts cannot reach this game";
     TNativeHandOver nativeHandOver(
         window, [&window](const THandOverRecord& record) { return window.AcceptHandOver(record); });
+
+    // The end of a session: asked about where the session manager lets the game
+    // ask, kept for the next start where nobody can be asked.
+    TSessionEnd sessionEnd(window, DefaultRecoveryFilePath());
+    qCInfo(lcInstance) << "an unsaved game is kept at a session's end in"
+                       << QByteArray::fromStdString(sessionEnd.RecoveryPath());
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &sessionEnd,
+                     &TSessionEnd::CommitData, Qt::DirectConnection);
+    QObject::connect(&window, &TFormGoalvanta::FirstActivationDone, &sessionEnd,
+                     &TSessionEnd::OfferRecovery, Qt::QueuedConnection);
     window.show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    if (quitSignals.Received())
+        sessionEnd.KeepUnsavedGame();
+    quitSignals.Done();
+    return code;
 }

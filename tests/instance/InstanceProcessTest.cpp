@@ -6,8 +6,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -35,6 +37,7 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", FRuntime->path());
         env.insert("XDG_CACHE_HOME", FRuntime->filePath("cache"));
+        env.insert("XDG_DATA_HOME", FRuntime->filePath("data"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QT_LOGGING_RULES", "goalvanta.instance.info=true");
         if (tweak)
@@ -240,7 +243,8 @@ private slots:
     }
 
     // The lock is held by a live process that does not answer: the second start
-    // gives up within its deadline, says so on stderr and fails.
+    // gives up within its deadline and tells the player in a message box (and
+    // stderr), which a request to end closes; it fails.
     void aSecondStartThatCannotDeliverFails() {
         QProcess holder;
         holder.start("flock", {Lock(), "sleep", "30"});
@@ -251,15 +255,188 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QProcess& second = Start({save});
-        QVERIFY(second.waitForFinished(10000));
+        QVERIFY2(WaitForLog(second, "was not opened", 10000), qPrintable(Log(second)));
         const qint64 took = clock.elapsed();
+        QVERIFY2(Log(second).contains("did not answer") && Log(second).contains(save),
+                 qPrintable(Log(second)));
+        QVERIFY(!second.waitForFinished(500)); // its box waits for the player
+        ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+        QVERIFY(second.waitForFinished(5000));
         holder.kill();
         holder.waitForFinished();
-        std::printf("[figures] second start against a silent lock holder: exit %d after %lld ms\n",
-                    second.exitCode(), static_cast<long long>(took));
+        std::printf("[figures] second start against a silent lock holder: told after %lld ms, "
+                    "box open until SIGTERM, exit %d\n",
+                    static_cast<long long>(took), second.exitCode());
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);
         QVERIFY(took < 4000);
-        QVERIFY2(Log(second).contains("was not handed over"), qPrintable(Log(second)));
+    }
+
+    // A runtime folder too long for a socket's address (107 bytes): the game
+    // listens all the same, and a second start reaches it.
+    void anOverLongRuntimeFolderStillHandsOver() {
+        QString runtime = FRuntime->path();
+        while (runtime.size() < 150)
+            runtime += "/" + QString(std::min<qsizetype>(40, 149 - runtime.size()), 'r');
+        QCOMPARE(QFile::encodeName(runtime).size(), 150);
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+        const auto tweak = [&](QProcessEnvironment& env) {
+            env.insert("XDG_RUNTIME_DIR", runtime);
+        };
+        QProcess& first = StartFirst({}, tweak);
+        QVERIFY2(Log(first).contains("listening at"), qPrintable(Log(first)));
+        struct stat socket {};
+        QVERIFY(::lstat(QFile::encodeName(runtime + "/hTovrinGoalvanta").constData(), &socket) ==
+                0);
+        QVERIFY(S_ISSOCK(socket.st_mode));
+        const QString save = WriteSave(150);
+        QElapsedTimer clock;
+        clock.start();
+        QProcess& second = Start({save}, {}, tweak);
+        QVERIFY(second.waitForFinished(5000));
+        std::printf("[figures] runtime folder of %d bytes: second start exit %d after %lld ms\n",
+                    static_cast<int>(QFile::encodeName(runtime).size()), second.exitCode(),
+                    static_cast<long long>(clock.elapsed()));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(WaitForLog(first, "hand-over of \"" + save + "\" loaded"), qPrintable(Log(first)));
+        // A request to end removes the socket through the same short address.
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(5000));
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(runtime + "/hTovrinGoalvanta"));
+    }
+
+    // Without HOME (and without the session's folders) the home folder is the one
+    // the password database gives the user; nothing goes to / or the current folder.
+    void withoutHomeTheGameTakesItFromThePasswordDatabase_data() {
+        QTest::addColumn<QStringList>("unset");
+        QTest::newRow("HOME") << QStringList{"HOME", "XDG_DATA_HOME"};
+        QTest::newRow("HOME and the session's folders")
+            << QStringList{"HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_DATA_HOME"};
+    }
+    void withoutHomeTheGameTakesItFromThePasswordDatabase() {
+        QFETCH(QStringList, unset);
+        // A password database of the test's own (nss_wrapper), whose home for this
+        // user is a folder of the test's.
+        const QString home = FRuntime->filePath("home");
+        QVERIFY(QDir().mkpath(home));
+        const QString passwd = FRuntime->filePath("passwd");
+        const QString group = FRuntime->filePath("group");
+        QFile users(passwd);
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write(QString("player:x:%1:%2:Player:%3:/bin/sh\n")
+                        .arg(::geteuid())
+                        .arg(::getegid())
+                        .arg(home)
+                        .toUtf8());
+        users.close();
+        QFile groups(group);
+        QVERIFY(groups.open(QIODevice::WriteOnly));
+        groups.write(QString("player:x:%1:\n").arg(::getegid()).toUtf8());
+        groups.close();
+        const QString cwd = FRuntime->filePath("cwd");
+        QVERIFY(QDir().mkpath(cwd));
+        const auto tweak = [&](QProcessEnvironment& env) {
+            env.insert("LD_PRELOAD", "libnss_wrapper.so");
+            // A sanitizer's runtime wants to be loaded first; the wrapper goes first.
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+            env.insert("NSS_WRAPPER_PASSWD", passwd);
+            env.insert("NSS_WRAPPER_GROUP", group);
+            for (const QString& name : unset)
+                env.remove(name);
+        };
+        const bool rootHadTheirs = QFileInfo::exists("/.cache") || QFileInfo::exists("/.local");
+        QProcess& first = Start({}, cwd, tweak);
+        QVERIFY(WaitForLog(first, "listening at"));
+        if (Log(first).contains("cannot be preloaded"))
+            QSKIP("no nss_wrapper (libnss-wrapper) to give the test a password database");
+        const QString instance = unset.contains("XDG_RUNTIME_DIR")
+                                     ? home + "/.cache/goalvanta/instance"
+                                     : FRuntime->path();
+        QVERIFY2(Log(first).contains("listening at \"" + instance + "/hTovrinGoalvanta\""),
+                 qPrintable(Log(first)));
+        const QString data = unset.contains("XDG_DATA_HOME") ? home + "/.local/share/Goalvanta"
+                                                             : FRuntime->filePath("data/Goalvanta");
+        QVERIFY2(WaitForLog(first, "kept at a session's end in \"" + data + "/unsaved-game.sav"),
+                 qPrintable(Log(first)));
+        QCOMPARE(QDir(cwd).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+        if (!rootHadTheirs)
+            QVERIFY(!QFileInfo::exists("/.cache") && !QFileInfo::exists("/.local"));
+        // A second start in the same environment reaches it.
+        QProcess& second = Start({}, cwd, tweak);
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(WaitForLog(first, "brought the game to the front"));
+    }
+
+    // The end of a session that nobody can be asked about: a real SIGTERM to the game
+    // on an X display, after a match. The game ends cleanly and keeps the unsaved
+    // game; the next start offers it back and restores it as it was.
+    void aSignalToEndKeepsTheUnsavedGameForTheNextStart() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+            QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("needs Xvfb and xdotool");
+        QProcess xvfb; // its destructor ends it, whatever happens here
+        xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+        QVERIFY(xvfb.waitForReadyRead(10000));
+        const QString display = ":" + QString::fromLatin1(xvfb.readAllStandardOutput()).trimmed();
+        const auto onDisplay = [&](QProcessEnvironment& env) {
+            env.insert("QT_QPA_PLATFORM", "xcb");
+            env.insert("DISPLAY", display);
+            // No session bus: else one is started for the display, which outlives the test.
+            env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + FRuntime->filePath("no-bus"));
+            // Under the sanitizers: their strndup check trips inside the X keyboard
+            // library (libxkbcommon-x11) as the toolkit connects, not in the game.
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":intercept_strndup=0");
+        };
+        const auto xdotool = [&](const QStringList& arguments) {
+            QProcess tool;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("DISPLAY", display);
+            tool.setProcessEnvironment(env);
+            tool.start("xdotool", arguments);
+            tool.waitForFinished(15000);
+            return QString::fromLatin1(tool.readAllStandardOutput()).split('\n').value(0);
+        };
+        const auto press = [&](const QString& title, const QString& key) {
+            const QString window = xdotool({"search", "--sync", "--name", title});
+            xdotool({"windowfocus", "--sync", window});
+            xdotool({"key", key});
+        };
+        const auto end = [](QProcess& game) {
+            ::kill(static_cast<pid_t>(game.processId()), SIGTERM);
+            return game.waitForFinished(5000) && game.exitStatus() == QProcess::NormalExit &&
+                   game.exitCode() == 0;
+        };
+        const QString kept = FRuntime->filePath("data/Goalvanta/unsaved-game.sav");
+
+        QProcess& first = Start({}, {}, onDisplay);
+        QVERIFY2(WaitForLog(first, "hand-over of \"\" changed nothing"), qPrintable(Log(first)));
+        press("^Goalvanta$", "Return"); // a match against the opponent in focus
+        QTest::qWait(500);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(end(first));
+        const qint64 ended = clock.elapsed();
+        QVERIFY2(Log(first).contains("unsaved game kept in"), qPrintable(Log(first)));
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        const QByteArray bytes = keptFile.readAll();
+        keptFile.close();
+
+        QProcess& next = Start({}, {}, onDisplay);
+        QVERIFY2(WaitForLog(next, "listening at"), qPrintable(Log(next)));
+        press("^Confirmation$", "Return"); // "Restore it?" Yes
+        QVERIFY2(WaitForLog(next, "kept game restored"), qPrintable(Log(next)));
+        QVERIFY(!QFileInfo::exists(kept));
+        // Restored as it was, unsaved: ended again, it is kept again, the same.
+        QVERIFY(end(next));
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), bytes);
+        std::printf("[figures] SIGTERM after a match: exit 0 after %lld ms, the game kept (%lld "
+                    "bytes); the next start restored it, the same game\n",
+                    static_cast<long long>(ended), static_cast<long long>(bytes.size()));
     }
 
     // No usable session folder: lock and socket go to the game's own private folder,

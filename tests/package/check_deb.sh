@@ -10,7 +10,19 @@ cd "$(dirname "$0")/../.."
 build=${1:-build/package}
 
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# The installed game runs under xvfb-run, which starts Xvfb and the game as
+# children of its own: they run in a process group of their own (setsid), and the
+# whole group goes when the check ends, however it ends.
+group=
+stop_game() {
+    [ -n "$group" ] || return 0
+    kill -TERM -- "-$group" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 -- "-$group" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$group" 2>/dev/null || true
+    wait "$group" 2>/dev/null || true
+    group=
+}
+trap 'stop_game; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 rm -f "$build"/goalvanta_*.deb "$build"/goalvanta-dbgsym_*.ddeb
@@ -88,11 +100,15 @@ grep -q 'Default application for .*: example.goalvanta.Goalvanta.desktop' "$work
     fail "the game does not open its saves"
 
 save=$work/game
-export XDG_RUNTIME_DIR=$work/runtime
+# Folders of the check's own: nothing of the machine's user is read or written.
+export XDG_RUNTIME_DIR=$work/runtime XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_LOGGING_RULES="goalvanta.instance.info=true"
 : > "$work/first.log" # there before the loop below reads it
-xvfb-run -a /usr/games/goalvanta "$save" > "$work/first.log" 2>&1 &
+# Not a process group leader in a script (no job control), so setsid makes this
+# very process the leader of a new group: its number is the group's.
+setsid xvfb-run -a /usr/games/goalvanta "$save" > "$work/first.log" 2>&1 &
+group=$!
 # The game listens before its window shows and opens its command line's file after:
 # wait for the load itself, not only for the server.
 for _ in $(seq 100); do grep -q "hand-over of \"$save\" loaded" "$work/first.log" && break; sleep 0.2; done
@@ -101,3 +117,10 @@ grep -q "hand-over of \"$save\" loaded" "$work/first.log" || { cat "$work/first.
 for _ in $(seq 50); do [ "$(grep -c "hand-over of \"$save\" loaded" "$work/first.log")" = 2 ] && break; sleep 0.2; done
 [ "$(grep -c "hand-over of \"$save\" loaded" "$work/first.log")" = 2 ] || { cat "$work/first.log"; exit 1; }
 echo "installed game: opened the file given to it and the one a second start handed over"
+ended=$group
+stop_game
+# A check ends what it started: nothing of the game's group (xvfb-run, Xvfb, the
+# game) is left.
+left=$(ps -e -o pgid= | awk -v g="$ended" '$1 == g' | wc -l)
+echo "processes left of the game's group after the check: $left"
+[ "$left" = 0 ] || fail "the game or its X server is still running"

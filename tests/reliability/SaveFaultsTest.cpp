@@ -181,13 +181,15 @@ private:
     std::vector<fs::path> FImmutable;
 };
 
-// What stands at a path: its kind and, for a file, its mode and the SHA-256 of its
+// What stands at a path: its kind, mode and links and, for a file, the SHA-256 of its
 // bytes; for a folder, its entries.
 std::string Fingerprint(const fs::path& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
         return "missing";
-    const std::string mode = " mode " + std::to_string(st.st_mode);
+    // The link count too: a second name made anywhere shows.
+    const std::string mode =
+        " mode " + std::to_string(st.st_mode) + " links " + std::to_string(st.st_nlink);
     if (S_ISREG(st.st_mode)) {
         const std::vector<std::uint8_t> bytes = ReadBytes(path.string());
         const QByteArray hash =
@@ -300,6 +302,19 @@ std::vector<TSaveFault> AllSaveFaults() {
              TPrepared prepared = OldSaveIn(box.Path(), old);
              if (::geteuid() != 0) // root is run as nobody instead; others are refused
                  fs::permissions(box.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+             return prepared;
+         }},
+        {"another user's file in a sticky folder", TRunAs::OtherUser,
+         [](TSandbox& box, TOld& old) -> TPrepared {
+             // As in /tmp: everybody may add names, only their owners take them away.
+             // The save is root's and open to all, so nobody may link and write it,
+             // but neither replace it nor remove a name of it there.
+             if (::geteuid() != 0)
+                 return {{}, "needs root for a second user's save"};
+             TPrepared prepared = OldSaveIn(box.Path(), old);
+             if (::chmod(box.Path().c_str(), 01777) != 0 ||
+                 ::chmod(prepared.Target.c_str(), 0666) != 0)
+                 return {{}, "cannot set the modes: " + ErrorText(errno)};
              return prepared;
          }},
         {"device node", TRunAs::ThisProcess,

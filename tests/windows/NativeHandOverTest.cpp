@@ -1,8 +1,13 @@
 #include "window/NativeHandOver.h"
 
+#include "instance/InstancePlatform.h"
+#include "instance/SingleInstance.h"
+
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +90,38 @@ private slots:
         QCOMPARE(HandOverToRunningGame(QStringLiteral("no-such-server"), {1, "C:\\a.gvs"}, 300),
                  std::optional<bool>());
         QVERIFY(clock.elapsed() < 2000);
+    }
+
+    // A folder whose path makes a pipe name too long for the system (256
+    // characters): the socket is named after a digest of the path, the same in
+    // every process, and a second start's record arrives through it.
+    void aPipeNameTooLongForTheSystemStillCarriesARecord() {
+        const std::string folder = "C:/Users/player/AppData/Local/" + std::string(260, 'x');
+        const std::string path = folder + "/hTovrinGoalvanta";
+        const TSocketAddress address(path);
+        QVERIFY(address.Path().size() < 64);
+        QCOMPARE(TSocketAddress(path).Path(), address.Path());
+        QVERIFY(TSocketAddress(folder + "y/hTovrinGoalvanta").Path() != address.Path());
+        QCOMPARE(TSocketAddress("C:/short/hTovrinGoalvanta").Path(),
+                 std::string("C:/short/hTovrinGoalvanta"));
+
+        std::vector<THandOverRecord> records;
+        THandOverServer server([&](const THandOverRecord& record) {
+            records.push_back(record);
+            return true;
+        });
+        QVERIFY(server.Listen(QString::fromStdString(address.Path())));
+        std::optional<bool> answer;
+        std::unique_ptr<QThread> sender(QThread::create([&] {
+            answer = SendHandOver(QString::fromStdString(TSocketAddress(path).Path()),
+                                  {1, "C:\\games\\a.gvs"});
+        }));
+        sender->start();
+        QTRY_VERIFY_WITH_TIMEOUT(sender->isFinished(), 5000);
+        sender->wait();
+        QCOMPARE(answer, std::optional<bool>(true));
+        QCOMPARE(records.size(), std::size_t{1});
+        QCOMPARE(records[0].Text, std::string("C:\\games\\a.gvs"));
     }
 };
 

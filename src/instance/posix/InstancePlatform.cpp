@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace goalvanta {
 
@@ -42,6 +45,27 @@ bool MakeFolders(const std::string& folder) {
 }
 
 } // namespace
+
+bool SettleHomeFolder(std::string& error) {
+    if (AbsoluteFromEnvironment("HOME"))
+        return true;
+    // getpwuid_r: the reentrant form, with a buffer as large as the system says.
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (std::size_t{1} << 20))
+        buffer.resize(buffer.size() * 2);
+    const std::string home = found != nullptr && found->pw_dir != nullptr ? found->pw_dir : "";
+    if (home.empty() || home.front() != '/' || home.find_first_not_of('/') == std::string::npos) {
+        error = "HOME is not set, and the password database names no home folder for user " +
+                std::to_string(::geteuid());
+        return false;
+    }
+    ::setenv("HOME", home.c_str(), 1);
+    return true;
+}
 
 bool IsPrivateFolder(const std::string& folder, std::string* why) {
     struct stat info {};
@@ -100,6 +124,28 @@ std::optional<std::string> PrivateInstanceFolder(std::string& error) {
         return std::nullopt;
     }
     return own;
+}
+
+// A socket's address holds its path with the terminating zero in 108 bytes. A
+// longer path is reached through a descriptor of its folder: /proc/self/fd/N names
+// that very folder in the process that holds descriptor N, however long its own
+// path, so "/proc/self/fd/N/hTovrinGoalvanta" binds and connects to the socket at
+// the long path in a few bytes. Each process opens the folder for itself.
+TSocketAddress::TSocketAddress(const std::string& path) : FPath(path) {
+    if (path.size() < sizeof(sockaddr_un{}.sun_path))
+        return;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return;
+    FHandle = ::open(path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (FHandle < 0)
+        return; // the long path stays, and the socket call says what is wrong
+    FPath = "/proc/self/fd/" + std::to_string(FHandle) + path.substr(slash);
+}
+
+TSocketAddress::~TSocketAddress() {
+    if (FHandle >= 0)
+        ::close(FHandle);
 }
 
 TInstanceLock::TInstanceLock(std::string path) : FPath(std::move(path)) {}

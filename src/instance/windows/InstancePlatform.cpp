@@ -3,6 +3,7 @@
 #include <aclapi.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <shlobj.h>
 #include <string>
 #include <vector>
@@ -105,6 +106,11 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id) {
 
 } // namespace
 
+// The user's folders come from the system's known folders, never from HOME.
+bool SettleHomeFolder(std::string&) {
+    return true;
+}
+
 bool IsPrivateFolder(const std::string& folder, std::string* why) {
     const auto fail = [&](const char* what, DWORD error = 0) {
         if (why != nullptr)
@@ -163,6 +169,23 @@ std::optional<std::string> PrivateInstanceFolder(std::string& error) {
         return std::nullopt;
     return own;
 }
+
+// The socket is a named pipe, "\\.\pipe\" and the path, and a pipe's name holds
+// at most 256 characters. A longer one is named after a digest of the path
+// (64-bit FNV-1a), which stays the user's own as the path is.
+TSocketAddress::TSocketAddress(const std::string& path) : FPath(path) {
+    constexpr std::size_t MostPipeName = 256 - 9; // after "\\.\pipe\"
+    if (path.size() <= MostPipeName)              // UTF-8 bytes, never fewer than the characters
+        return;
+    std::uint64_t digest = 14695981039346656037ull;
+    for (const char c : path)
+        digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+    FPath = std::string("hTovrinGoalvanta-") + hex;
+}
+
+TSocketAddress::~TSocketAddress() = default;
 
 // FHandle holds the mutex's handle. Kernel handles are 32-bit values even in a
 // 64-bit process (the system guarantees that truncating them is safe), and a
