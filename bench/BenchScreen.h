@@ -60,6 +60,12 @@ public:
         if (Game != nullptr)
             Game->Execute(TCommand::SetStatusBarText);
     }
+    void ShowSortedRoster(std::int32_t focusedRow) override {
+        if (focusedRow >= 0)
+            Focused = focusedRow;
+        if (Game != nullptr)
+            Game->Execute(TCommand::SetStatusBarText);
+    }
     void ShowMainPlayerState(const TMainPlayerView& view) override { Panel = view; }
     void ShowStatusBar(const std::string& counts, const std::string& position) override {
         StatusCounts = counts;
@@ -80,6 +86,14 @@ public:
                                TMessageButtons) override {
         ++Messages;
         return TMessageResult::Ok;
+    }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&,
+                                            const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> SaveFileName(const std::string&, const std::string&,
+                                            const std::string&) override {
+        return std::nullopt;
     }
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}

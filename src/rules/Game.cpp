@@ -493,7 +493,29 @@ void TGame::SetStatusBarText() {
                           StatusPositionText(FScreen.FocusedRow(), FRoster->Count()));
 }
 
+// --- Sorting -----------------------------------------------------------------------
+
+void TGame::SortRoster(int column, bool down) {
+    if (!FRoster)
+        return;
+    TWaitCursor wait(FScreen);
+    TRosterUpdate update(FScreen);
+    const std::int32_t focusedRow = FScreen.FocusedRow();
+    const TPlayer* focused =
+        focusedRow >= 0 && focusedRow < FRoster->Count() ? &FRoster->Items(focusedRow) : nullptr;
+    if (column == ResultColumn)
+        FRoster->SortByResult(down);
+    else if (column == PointsColumn)
+        FRoster->SortByPoints(down);
+    FScreen.ShowSortedRoster(focused != nullptr ? FRoster->IndexOf(focused) : -1);
+}
+
 // --- Saved games ------------------------------------------------------------------
+
+void TGame::SetCurrentFileName(const std::string& path) {
+    FCurrentFileName = path;
+    FScreen.SetCurrentFileName(path);
+}
 
 bool TGame::SaveGameFile(const std::string& path) {
     TWaitCursor wait(FScreen);
@@ -510,7 +532,7 @@ bool TGame::SaveGameFile(const std::string& path) {
                     TMessageButtons::Ok);
         return false;
     }
-    FScreen.SetCurrentFileName(path);
+    SetCurrentFileName(path);
     FFlags.Modified = false;
     FFlags.FreshGame = false;
     return true;
@@ -530,7 +552,7 @@ bool TGame::LoadGameFile(const std::string& path) {
     }
     Apply(*loaded);
     FFlags.GameOver = false;
-    FScreen.SetCurrentFileName(path);
+    SetCurrentFileName(path);
     FFlags.Modified = false;
     FFlags.FreshGame = false;
     return true;
@@ -571,7 +593,7 @@ bool TGame::RestoreRecoveryFile(const std::string& path) {
     TWaitCursor wait(FScreen);
     Apply(recovered->Game);
     FFlags.GameOver = recovered->State.GameOver;
-    FScreen.SetCurrentFileName(recovered->State.FileName);
+    SetCurrentFileName(recovered->State.FileName);
     FFlags.Modified = true;
     FFlags.FreshGame = recovered->State.FreshGame;
     return true;

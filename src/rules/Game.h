@@ -50,6 +50,7 @@ public:
     static constexpr const char* InvestigationItem = "Investigate Players";
     // The known opponent with 1 point stands here after generation.
     static constexpr std::int32_t StartRow = 499;
+    static constexpr int ResultColumn = 0;
     static constexpr int PointsColumn = 1;
 
     explicit TGame(IGameScreen& screen);
@@ -76,11 +77,19 @@ public:
     // boxes are enabled, so only those reach here from the user.
     void SwitchSetting(TSetting setting, bool on);
 
+    // A click on a roster header: the roster sorted by `column` (ResultColumn or
+    // PointsColumn), descending when `down`. The focused opponent keeps the focus at
+    // its new row; the other rows keep their marks where they are.
+    void SortRoster(int column, bool down);
+
     // Writes the game to `path`; tells the user and returns false when it cannot.
     bool SaveGameFile(const std::string& path);
     // Replaces the game with the one saved at `path`. A file that is not a complete,
     // sound save of this game changes nothing; the user is told and false returned.
     bool LoadGameFile(const std::string& path);
+
+    // The file the game was last saved to or loaded from; empty for none.
+    const std::string& CurrentFileName() const noexcept { return FCurrentFileName; }
 
     // Keeps the game, unsaved, in the recovery file at `path` (see RecoveryFile.h),
     // with `fileName`, the file it was last saved to or loaded from, and its
@@ -131,6 +140,7 @@ private:
 
     class TPanelHold;
     void ShowHeldMainPlayerState();
+    void SetCurrentFileName(const std::string& path);
     TMessageResult ShowMessage(const std::string& text, const char* caption, TMessageIcon icon,
                                TMessageButtons buttons);
 
@@ -140,6 +150,7 @@ private:
     std::unique_ptr<TMainPlayer> FMainPlayer;
     std::unique_ptr<TPlayerList> FRoster;
     TGameFlags FFlags;
+    std::string FCurrentFileName;
     int FPanelHolds = 0;
     std::optional<TMainPlayer> FHeldMainPlayer;
 };

@@ -63,6 +63,12 @@ public:
     // Makes `row` the only selected row, focuses it, scrolls it fully into view and
     // lets the view handle one press of the Left key (which refreshes the status bar).
     virtual void ShowFoundRow(std::int32_t row) = 0;
+    // After the roster was sorted: `focusedRow`, where the focused opponent now
+    // stands (-1 when none was focused), is focused, added to the selection (the
+    // other rows keep their marks, by row) and scrolled fully into view; the rows in
+    // view are repainted, and the view handles one press of the Left key (which
+    // refreshes the status bar).
+    virtual void ShowSortedRoster(std::int32_t focusedRow) = 0;
 
     // Other views.
     virtual void ShowMainPlayerState(const TMainPlayerView& view) = 0;
@@ -71,12 +77,23 @@ public:
     // The item text of the focused shop row, if a row has the focus.
     virtual std::optional<std::string> FocusedShopItem() = 0;
     virtual void ShowPlayersPage() = 0;
-    // The file name both file dialogs start from.
+    // The file the game was last saved to or loaded from: both file dialogs start
+    // from it.
     virtual void SetCurrentFileName(const std::string& path) = 0;
 
     // A modal message; returns the button chosen. Line breaks in `text` are "\r\n".
     virtual TMessageResult ShowMessage(const std::string& text, const std::string& caption,
                                        TMessageIcon icon, TMessageButtons buttons) = 0;
+    // The file dialogs: the path of the file chosen to open or to save to, or
+    // nothing when the user cancels. They start in `folder`, propose `fileName` and
+    // show the files matching `pattern` ("*.txt"); the save dialog asks before it
+    // replaces a file.
+    virtual std::optional<std::string> OpenFileName(const std::string& folder,
+                                                    const std::string& fileName,
+                                                    const std::string& pattern) = 0;
+    virtual std::optional<std::string> SaveFileName(const std::string& folder,
+                                                    const std::string& fileName,
+                                                    const std::string& pattern) = 0;
 
     // The busy cursor is shown between these two calls; they nest.
     virtual void BeginWaitCursor() = 0;

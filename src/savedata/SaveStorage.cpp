@@ -42,6 +42,21 @@ bool WriteWhole(const fs::path& file, std::span<const std::uint8_t> bytes) {
 
 } // namespace
 
+bool IsFileOnDisk(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(PathFromBytes(path), ec);
+}
+
+bool ExistsOnDisk(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::exists(PathFromBytes(path), ec);
+}
+
+void MakeFolderOnDisk(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(PathFromBytes(path), ec);
+}
+
 bool TStdSaveStorage::WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     std::error_code ec;
     const fs::path target = fs::absolute(PathFromBytes(path), ec);

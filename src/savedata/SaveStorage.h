@@ -25,7 +25,21 @@ public:
     // nothing for a missing path, a folder, a device or pipe, or a read error.
     virtual std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path,
                                                               std::size_t maxBytes) = 0;
+
+    // Whether a regular file stands at `path` (one a load may read).
+    virtual bool IsFile(const std::string& path) = 0;
+    // Whether anything at all stands at `path` (which a save would replace, or fail on).
+    virtual bool Exists(const std::string& path) = 0;
+    // Makes the folder `path` with any missing parents. A folder that cannot be made
+    // is not reported here: the save into it then fails and says so.
+    virtual void MakeFolder(const std::string& path) = 0;
 };
+
+// The answers of a storage on the local file system, as the standard library gives
+// them (the path's bytes as they are; see PathBytes.h).
+bool IsFileOnDisk(const std::string& path);
+bool ExistsOnDisk(const std::string& path);
+void MakeFolderOnDisk(const std::string& path);
 
 // The standard-library storage: writes a complete new file beside the target and
 // renames it over the target only when every byte is written.
@@ -34,6 +48,9 @@ public:
     bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
     std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path,
                                                       std::size_t maxBytes) override;
+    bool IsFile(const std::string& path) override { return IsFileOnDisk(path); }
+    bool Exists(const std::string& path) override { return ExistsOnDisk(path); }
+    void MakeFolder(const std::string& path) override { MakeFolderOnDisk(path); }
 };
 
 } // namespace goalvanta

@@ -30,6 +30,9 @@ public:
     bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
     std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path,
                                                       std::size_t maxBytes) override;
+    bool IsFile(const std::string& path) override { return IsFileOnDisk(path); }
+    bool Exists(const std::string& path) override { return ExistsOnDisk(path); }
+    void MakeFolder(const std::string& path) override { MakeFolderOnDisk(path); }
 
 private:
     const TSystemCalls* FCalls;

@@ -43,10 +43,8 @@ namespace goalvanta {
 
 namespace {
 
-constexpr int SlotCount = 10;
 constexpr int PlayersPage = 0;
 constexpr int ShopPage = 1;
-const char* const FileFilter = "*.txt (*.txt)";
 const char* const ProductName = "Goalvanta";
 const char* const ProductVersion = "1.00";
 
@@ -110,9 +108,9 @@ std::string Native(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-bool IsFile(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(PathFromBytes(path), error);
+// A file pattern as the toolkit's dialogs name a filter: "*.txt (*.txt)".
+QString DialogFilter(const std::string& pattern) {
+    return QStringLiteral("%1 (%1)").arg(QString::fromStdString(pattern));
 }
 
 std::string AbsoluteFolder(const std::string& folder) {
@@ -123,10 +121,6 @@ std::string AbsoluteFolder(const std::string& folder) {
         absolute.pop_back();
     return absolute + "/";
 }
-
-// Far more than anyone hands over while one message box is open; beyond it a
-// second start is told its path was not taken.
-constexpr std::size_t MaxPendingHandOvers = 64;
 
 // The narrowest drop-down box that shows each of `texts` whole, as the box itself
 // measures its items.
@@ -229,10 +223,10 @@ private:
 } // namespace
 
 TFormGoalvanta::TFormGoalvanta(const QString& saveFolder, IPrompts* prompts, QWidget* parent)
-    : QMainWindow(parent),
-      FSaveFolder(saveFolder.isEmpty() ? DefaultSaveFolder() : AbsoluteFolder(Native(saveFolder))),
-      FOwnPrompts(prompts ? nullptr : std::make_unique<TDialogPrompts>(this)),
-      FPrompts(prompts ? prompts : FOwnPrompts.get()), FGame(*this, FStorage) {
+    : QMainWindow(parent), FOwnPrompts(prompts ? nullptr : std::make_unique<TDialogPrompts>(this)),
+      FPrompts(prompts ? prompts : FOwnPrompts.get()), FGame(*this, FStorage),
+      FFiles(FGame, *this, FStorage,
+             saveFolder.isEmpty() ? DefaultSaveFolder() : AbsoluteFolder(Native(saveFolder))) {
     setObjectName("FormGoalvanta");
     setWindowTitle(QString::fromLatin1(ProductName));
 
@@ -254,22 +248,22 @@ TFormGoalvanta::TFormGoalvanta(const QString& saveFolder, IPrompts* prompts, QWi
     drop->SetWinControl(this);
     drop->OnFileDrop = [this](TFileDropTarget& target, TDragContext&) {
         if (!target.DroppedFiles().isEmpty())
-            RunCommand([&] { LoadGameFile(Native(target.DroppedFiles().first())); });
+            RunCommand([&] { FGame.LoadGameFile(Native(target.DroppedFiles().first())); });
     };
 }
 
 TFormGoalvanta::~TFormGoalvanta() = default;
 
 QString TFormGoalvanta::SaveFolder() const {
-    return Shown(FSaveFolder);
+    return Shown(FFiles.SaveFolder());
 }
 
 QString TFormGoalvanta::CurrentFileName() const {
-    return Shown(FCurrentFileName);
+    return Shown(FGame.CurrentFileName());
 }
 
 QString TFormGoalvanta::SlotFileName(int slot) {
-    return QString::asprintf("%.2dsavedata.sav", slot);
+    return QString::fromStdString(TFileCommands::SlotFileName(slot));
 }
 
 // --- Building the window -----------------------------------------------------------
@@ -431,7 +425,7 @@ void TFormGoalvanta::CreateMenus() {
     const auto slotMenu = [this](const QString& title, void (TFormGoalvanta::*open)(),
                                  void (TFormGoalvanta::*click)(int)) {
         QMenu* menu = menuBar()->addMenu(title);
-        for (int slot = 0; slot < SlotCount; ++slot) {
+        for (int slot = 0; slot < TFileCommands::SlotCount; ++slot) {
             QAction* item = menu->addAction(tr("<empty>"));
             item->setData(slot);
             // The slot's digit chooses it while its menu is open, and is shown where
@@ -541,7 +535,7 @@ void TFormGoalvanta::FormActivate() {
 }
 
 bool TFormGoalvanta::OpenPath(const std::string& path) {
-    return IsFile(path) && LoadGameFile(path);
+    return FFiles.OpenPath(path);
 }
 
 bool TFormGoalvanta::OpenPath(const QString& path) {
@@ -577,18 +571,17 @@ bool TFormGoalvanta::AcceptHandOver(const THandOverRecord& record) {
         qCInfo(lcInstance) << "hand-over of" << logged << "brought the game to the front";
         return true;
     }
-    if (FPendingPaths.size() >= MaxPendingHandOvers) {
+    if (!FFiles.AcceptPath(record.Text)) {
         qCInfo(lcInstance) << "hand-over of" << logged << "refused: too many waiting";
         return false;
     }
-    FPendingPaths.push_back(record.Text);
     qCInfo(lcInstance) << "hand-over of" << logged << "taken";
     ScheduleHandOvers();
     return true;
 }
 
 void TFormGoalvanta::ScheduleHandOvers() {
-    if (FPendingPaths.empty() || FHandOverScheduled)
+    if (FFiles.PendingPaths() == 0 || FHandOverScheduled)
         return;
     FHandOverScheduled = true;
     // From the event loop, never from inside whatever is running now.
@@ -597,7 +590,7 @@ void TFormGoalvanta::ScheduleHandOvers() {
 
 void TFormGoalvanta::OpenPendingHandOver() {
     FHandOverScheduled = false;
-    if (FPendingPaths.empty() || FCommandDepth > 0 || !FGame.Flags().Activated)
+    if (!FFiles.PathReadyToOpen())
         return; // the end of the command, or of the first activation, asks again
     if (QApplication::activeModalWidget() != nullptr) {
         // A dialog outside any command (the desktop's, a component's): wait it out.
@@ -605,42 +598,18 @@ void TFormGoalvanta::OpenPendingHandOver() {
         QTimer::singleShot(100, this, &TFormGoalvanta::OpenPendingHandOver);
         return;
     }
-    const std::string path = FPendingPaths.front();
-    FPendingPaths.pop_front();
-    RunCommand([&] { WMCopyData({THandOverRecord::OpenPathCode, path}); });
+    if (const std::optional<std::string> path = FFiles.TakePendingPath())
+        RunCommand([&] { WMCopyData({THandOverRecord::OpenPathCode, *path}); });
 }
 
 bool TFormGoalvanta::RunCommand(const std::function<void()>& body) {
-    const int rosterDepth = FRosterUpdateDepth;
-    const int waitDepth = FWaitDepth;
-    ++FCommandDepth;
-    std::optional<std::string> failure;
-    try {
-        body();
-    } catch (const std::exception& error) {
-        failure = error.what();
-    } catch (...) {
-        failure = "An unexpected error ended the command.";
-    }
-    if (failure) {
-        // Whatever the command had begun is ended before the user is told.
-        while (FRosterUpdateDepth > rosterDepth)
-            EndRosterUpdate();
-        while (FWaitDepth > waitDepth)
-            EndWaitCursor();
-        ShowCommandError(failure->c_str());
-    }
-    --FCommandDepth;
+    const std::optional<std::string> failure = FFiles.RunCommand(body);
+    if (failure)
+        qWarning() << "command failed:" << failure->c_str();
     UpdateActions();
-    if (FCommandDepth == 0)
+    if (!FFiles.CommandRunning())
         ScheduleHandOvers();
     return !failure;
-}
-
-void TFormGoalvanta::ShowCommandError(const char* what) {
-    qWarning() << "command failed:" << what;
-    FPrompts->Message(QString::fromLocal8Bit(what), QString::fromLatin1(ProductName),
-                      TMessageIcon::Error, TMessageButtons::Ok);
 }
 
 void TFormGoalvanta::BringToFront() {
@@ -664,30 +633,12 @@ void TFormGoalvanta::UpdateActions() {
 }
 
 void TFormGoalvanta::BLVPlayersColumnClick(int position) {
-    TPlayerList* roster = FGame.Roster();
-    if (roster == nullptr)
+    if (FGame.Roster() == nullptr)
         return;
-    BeginWaitCursor();
-    BeginRosterUpdate();
-    const std::int32_t focusedRow = FocusedRow();
-    const TPlayer* focused = focusedRow >= 0 ? &roster->Items(focusedRow) : nullptr;
+    // The marks first, then the roster in the order they now show.
     FPlayers->ToggleSortColumn(position);
     const TTvSortState& sort = FPlayers->SortState();
-    if (sort.SortColumnIndex == 0)
-        roster->SortByResult(sort.SortDown);
-    else if (sort.SortColumnIndex == 1)
-        roster->SortByPoints(sort.SortDown);
-    if (focused != nullptr) {
-        // The opponent keeps the focus at its new row; other rows keep their marks.
-        const QModelIndex row = FRosterModel->index(roster->IndexOf(focused), 0);
-        FPlayers->selectionModel()->setCurrentIndex(row, QItemSelectionModel::Select |
-                                                             QItemSelectionModel::Rows);
-        FPlayers->scrollTo(row, QAbstractItemView::EnsureVisible);
-    }
-    RefreshVisibleItems();
-    PressLeftKey();
-    EndRosterUpdate();
-    EndWaitCursor();
+    FGame.SortRoster(sort.SortColumnIndex, sort.SortDown);
 }
 
 QPlainTextEdit* TFormGoalvanta::Memo1() {
@@ -919,7 +870,8 @@ bool TFormGoalvanta::SlotMenuKey(QMenu* menu, QEvent* event) {
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const int slot = key->key() - Qt::Key_0;
-    if (slot < 0 || slot >= SlotCount || (key->modifiers() & ~Qt::KeypadModifier) != 0)
+    if (slot < 0 || slot >= TFileCommands::SlotCount ||
+        (key->modifiers() & ~Qt::KeypadModifier) != 0)
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
         event->accept(); // the menu's own key: nothing else takes the digit
@@ -936,100 +888,51 @@ bool TFormGoalvanta::SlotMenuKey(QMenu* menu, QEvent* event) {
     return true;
 }
 
-void TFormGoalvanta::SetSlotCaptions(QMenu* menu, bool disableEmpty) {
+void TFormGoalvanta::SetSlotCaptions(QMenu* menu, const TFileCommands::TSlotItems& items) {
     for (QAction* item : menu->actions()) {
         if (item->isSeparator())
             continue;
-        const int slot = item->data().toInt();
-        const QString name = SlotFileName(slot);
-        const bool exists = IsFile(FSaveFolder + Native(name));
-        item->setText(exists ? name : tr("<empty>"));
-        item->setEnabled(exists || !disableEmpty);
+        const TFileCommands::TSlotItem& slot = items.at(item->data().toUInt());
+        item->setText(slot.Caption == TFileCommands::EmptySlotCaption ? tr("<empty>")
+                                                                      : FromStd(slot.Caption));
+        item->setEnabled(slot.Enabled);
     }
 }
 
 void TFormGoalvanta::ActMILoadExecute() {
-    SetSlotCaptions(FLoadMenu, true);
+    SetSlotCaptions(FLoadMenu, FFiles.LoadSlotItems());
 }
 
 void TFormGoalvanta::ActMISaveExecute() {
-    SetSlotCaptions(FSaveMenu, false);
+    SetSlotCaptions(FSaveMenu, FFiles.SaveSlotItems());
 }
 
 void TFormGoalvanta::LoadData1Click(int slot) {
-    const std::string path = FSaveFolder + Native(SlotFileName(slot));
-    if (IsFile(path))
-        LoadGameFile(path);
+    FFiles.LoadSlot(slot);
 }
 
 void TFormGoalvanta::SaveData1Click(int slot) {
-    // A folder that cannot be made is not reported here: the save then says so.
-    std::error_code error;
-    std::filesystem::create_directories(PathFromBytes(FSaveFolder), error);
-    const std::string path = FSaveFolder + Native(SlotFileName(slot));
-    if (std::filesystem::exists(PathFromBytes(path), error) &&
-        FPrompts->Message(tr("Rewrite save file?"), tr("Confirmation"), TMessageIcon::Information,
-                          TMessageButtons::OkCancel) != TMessageResult::Ok)
-        return;
-    SaveGameFile(path);
+    FFiles.SaveSlot(slot);
 }
 
 bool TFormGoalvanta::AskToSaveChanges() {
-    if (!FGame.Flags().Modified)
-        return true;
-    switch (FPrompts->Message(tr("It is changed. Save file?"), tr("Confirmation"),
-                              TMessageIcon::Question, TMessageButtons::YesNoCancel)) {
-    case TMessageResult::Yes:
-        return SaveWithDialog();
-    case TMessageResult::No:
-        return true;
-    default:
-        return false;
-    }
+    return FFiles.AskToSaveChanges();
 }
 
 void TFormGoalvanta::FileNewActExecute() {
-    if (!AskToSaveChanges())
-        return;
-    FGame.NewGame();
+    FFiles.FileNew();
 }
 
 void TFormGoalvanta::FileOpenActExecute() {
-    if (AskToSaveChanges())
-        OpenWithDialog();
+    FFiles.FileOpen();
 }
 
 void TFormGoalvanta::FileSaveActExecute() {
-    if (FGame.Flags().FreshGame)
-        SaveWithDialog();
-    else
-        SaveGameFile(FCurrentFileName);
+    FFiles.FileSave();
 }
 
 void TFormGoalvanta::FileSaveAsActExecute() {
-    SaveWithDialog();
-}
-
-bool TFormGoalvanta::OpenWithDialog() {
-    const auto path = FPrompts->OpenFileName(Shown(FSaveFolder), Shown(FCurrentFileName),
-                                             QString::fromLatin1(FileFilter));
-    return path && LoadGameFile(Native(*path));
-}
-
-bool TFormGoalvanta::SaveWithDialog() {
-    const auto path = FPrompts->SaveFileName(Shown(FSaveFolder), Shown(FCurrentFileName),
-                                             QString::fromLatin1(FileFilter));
-    return path && SaveGameFile(Native(*path));
-}
-
-bool TFormGoalvanta::SaveGameFile(const std::string& path) {
-    return FGame.SaveGameFile(path);
-}
-
-bool TFormGoalvanta::LoadGameFile(const std::string& path) {
-    const bool loaded = FGame.LoadGameFile(path);
-    UpdateActions();
-    return loaded;
+    FFiles.FileSaveAs();
 }
 
 void TFormGoalvanta::About2Click() {
@@ -1099,6 +1002,18 @@ void TFormGoalvanta::ShowFoundRow(std::int32_t row) {
     PressLeftKey();
 }
 
+void TFormGoalvanta::ShowSortedRoster(std::int32_t focusedRow) {
+    if (focusedRow >= 0) {
+        // The opponent keeps the focus at its new row; other rows keep their marks.
+        const QModelIndex row = FRosterModel->index(focusedRow, 0);
+        FPlayers->selectionModel()->setCurrentIndex(row, QItemSelectionModel::Select |
+                                                             QItemSelectionModel::Rows);
+        FPlayers->scrollTo(row, QAbstractItemView::EnsureVisible);
+    }
+    RefreshVisibleItems();
+    PressLeftKey();
+}
+
 void TFormGoalvanta::ShowMainPlayerState(const TMainPlayerView& view) {
     FMainPlayerModel->SetRows(view.Rows);
     FCheckBoxAutoRest->setChecked(view.AutoRestChecked);
@@ -1157,8 +1072,8 @@ void TFormGoalvanta::ShowPlayersPage() {
     FPageControl->setCurrentIndex(PlayersPage);
 }
 
-void TFormGoalvanta::SetCurrentFileName(const std::string& path) {
-    FCurrentFileName = path;
+void TFormGoalvanta::SetCurrentFileName(const std::string&) {
+    // The game keeps the name and hands it to the file dialogs; nothing shows it.
 }
 
 TMessageResult TFormGoalvanta::ShowMessage(const std::string& text, const std::string& caption,
@@ -1168,13 +1083,25 @@ TMessageResult TFormGoalvanta::ShowMessage(const std::string& text, const std::s
     return FPrompts->Message(body, FromStd(caption), icon, buttons);
 }
 
+std::optional<std::string> TFormGoalvanta::OpenFileName(const std::string& folder,
+                                                        const std::string& fileName,
+                                                        const std::string& pattern) {
+    const auto path = FPrompts->OpenFileName(Shown(folder), Shown(fileName), DialogFilter(pattern));
+    return path ? std::optional<std::string>(Native(*path)) : std::nullopt;
+}
+
+std::optional<std::string> TFormGoalvanta::SaveFileName(const std::string& folder,
+                                                        const std::string& fileName,
+                                                        const std::string& pattern) {
+    const auto path = FPrompts->SaveFileName(Shown(folder), Shown(fileName), DialogFilter(pattern));
+    return path ? std::optional<std::string>(Native(*path)) : std::nullopt;
+}
+
 void TFormGoalvanta::BeginWaitCursor() {
-    ++FWaitDepth;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void TFormGoalvanta::EndWaitCursor() {
-    --FWaitDepth;
     QGuiApplication::restoreOverrideCursor();
 }
 

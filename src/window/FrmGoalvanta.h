@@ -2,6 +2,7 @@
 
 #include "components/ColumnInfos.h"
 #include "instance/HandOverRecord.h"
+#include "rules/FileCommands.h"
 #include "rules/Game.h"
 #include "storage/FileSaveStorage.h"
 #include "window/Prompts.h"
@@ -45,7 +46,7 @@ public:
 
     TGame& Game() { return FGame; }
     // The slot folder as the file system names it, and as it is shown.
-    const std::string& SaveFolderPath() const { return FSaveFolder; }
+    const std::string& SaveFolderPath() const { return FFiles.SaveFolder(); }
     QString SaveFolder() const;
     static QString SlotFileName(int slot);
 
@@ -65,7 +66,7 @@ public:
     // on) and is then opened, in arrival order, one at a time. Returns whether the
     // path was taken: false for another code or when too many are waiting.
     bool AcceptHandOver(const THandOverRecord& record);
-    std::size_t PendingHandOvers() const { return FPendingPaths.size(); }
+    std::size_t PendingHandOvers() const { return FFiles.PendingPaths(); }
     // Opens a record's path now: a record with the open-path code goes to OpenPath;
     // any other code changes nothing. Returns whether a game was loaded.
     bool WMCopyData(const THandOverRecord& record);
@@ -79,7 +80,7 @@ public:
     // shown, the command ends, the game and its unsaved state stay. Returns whether
     // it ended without an error.
     bool RunCommand(const std::function<void()>& body);
-    bool CommandRunning() const { return FCommandDepth > 0; }
+    bool CommandRunning() const { return FFiles.CommandRunning(); }
 
     // Commands as the menus, keys and shortcuts run them.
     void ActMILoadExecute();
@@ -125,7 +126,7 @@ public:
     QAction* ActSelectTheNextUnknown() const { return FActSelectTheNextUnknown; }
     // The file the game was last saved to or loaded from: as the file system names
     // it, and as it is shown.
-    const std::string& CurrentFilePath() const { return FCurrentFileName; }
+    const std::string& CurrentFilePath() const { return FGame.CurrentFileName(); }
     QString CurrentFileName() const;
 
     // IGameScreen
@@ -137,6 +138,7 @@ public:
     void ResetRosterView(std::int32_t rowCount, int sortColumn, bool sortDown,
                          std::int32_t row) override;
     void ShowFoundRow(std::int32_t row) override;
+    void ShowSortedRoster(std::int32_t focusedRow) override;
     void ShowMainPlayerState(const TMainPlayerView& view) override;
     void ShowStatusBar(const std::string& counts, const std::string& position) override;
     void ShowShopProducts(const std::vector<TShopProduct>& products) override;
@@ -145,6 +147,10 @@ public:
     void SetCurrentFileName(const std::string& path) override;
     TMessageResult ShowMessage(const std::string& text, const std::string& caption,
                                TMessageIcon icon, TMessageButtons buttons) override;
+    std::optional<std::string> OpenFileName(const std::string& folder, const std::string& fileName,
+                                            const std::string& pattern) override;
+    std::optional<std::string> SaveFileName(const std::string& folder, const std::string& fileName,
+                                            const std::string& pattern) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 
@@ -169,14 +175,9 @@ private:
     void BLVPlayersColumnClick(int position);
     // One press and release of Left, as the roster view gets it from the keyboard.
     void PressLeftKey();
-    bool OpenWithDialog();
-    bool SaveWithDialog();
-    bool SaveGameFile(const std::string& path);
-    bool LoadGameFile(const std::string& path);
     void ScheduleHandOvers();
     void OpenPendingHandOver();
-    void ShowCommandError(const char* what);
-    void SetSlotCaptions(QMenu* menu, bool disableEmpty);
+    void SetSlotCaptions(QMenu* menu, const TFileCommands::TSlotItems& items);
     // A digit typed in an open Load or Save menu chooses that slot's item.
     bool SlotMenuKey(QMenu* menu, QEvent* event);
     // The view's context menu: the enabled state brought up to date, then `menu`.
@@ -184,17 +185,13 @@ private:
     // Puts a page's late-made widget in place, after `before` in the focus order.
     void PlaceOnPage(QWidget* page, QWidget* widget, QWidget* before);
 
-    std::string FSaveFolder;
     std::unique_ptr<IPrompts> FOwnPrompts;
     IPrompts* FPrompts;
     TFileSaveStorage FStorage;
     TGame FGame;
-    std::string FCurrentFileName;
+    TFileCommands FFiles;
     std::string FCommandLinePath;
     int FRosterUpdateDepth = 0;
-    int FWaitDepth = 0;
-    int FCommandDepth = 0;
-    std::deque<std::string> FPendingPaths;
     bool FHandOverScheduled = false;
     bool FActivating = false;
 

@@ -3,6 +3,8 @@
 #include "rules/Game.h"
 
 #include <algorithm>
+#include <deque>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +42,14 @@ public:
     std::string CurrentFileName;
     std::vector<TMessage> Messages;
     TMessageResult Answer = TMessageResult::Ok;
+    std::deque<TMessageResult> Answers; // taken before Answer while there are any
+    // The file dialogs: each takes the next name (empty cancels; none left cancels)
+    // and notes what it was opened with.
+    std::deque<std::string> Files;
+    struct TDialog {
+        std::string Kind, Folder, FileName, Pattern;
+    };
+    std::vector<TDialog> Dialogs;
 
     void Select(std::initializer_list<std::int32_t> rows) {
         Selected = rows;
@@ -86,6 +96,15 @@ public:
         if (Game)
             Game->Execute(TCommand::SetStatusBarText);
     }
+    void ShowSortedRoster(std::int32_t focusedRow) override {
+        if (focusedRow >= 0) {
+            Selected.insert(focusedRow);
+            Focused = focusedRow;
+        }
+        Log.push_back("sorted " + std::to_string(focusedRow));
+        if (Game)
+            Game->Execute(TCommand::SetStatusBarText);
+    }
     void ShowMainPlayerState(const TMainPlayerView& view) override {
         Panel = view;
         Log.push_back("panel");
@@ -116,10 +135,36 @@ public:
             m.Flags = Game->Flags();
         Messages.push_back(m);
         Log.push_back("message");
-        return Answer;
+        if (Answers.empty())
+            return Answer;
+        const TMessageResult answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    std::optional<std::string> OpenFileName(const std::string& folder, const std::string& fileName,
+                                            const std::string& pattern) override {
+        return Dialog("open", folder, fileName, pattern);
+    }
+    std::optional<std::string> SaveFileName(const std::string& folder, const std::string& fileName,
+                                            const std::string& pattern) override {
+        return Dialog("save", folder, fileName, pattern);
     }
     void BeginWaitCursor() override { ++WaitDepth; }
     void EndWaitCursor() override { --WaitDepth; }
+
+private:
+    std::optional<std::string> Dialog(const char* kind, const std::string& folder,
+                                      const std::string& fileName, const std::string& pattern) {
+        Dialogs.push_back({kind, folder, fileName, pattern});
+        Log.push_back(std::string(kind) + "-dialog");
+        if (Files.empty())
+            return std::nullopt;
+        std::string name = Files.front();
+        Files.pop_front();
+        if (name.empty())
+            return std::nullopt;
+        return name;
+    }
 };
 
 // A game on a fake screen, started fresh.

@@ -40,6 +40,9 @@ public:
             File.begin() + static_cast<std::ptrdiff_t>(std::min(maxBytes, File.size()));
         return std::vector<std::uint8_t>(File.begin(), end);
     }
+    bool IsFile(const std::string&) override { return true; }
+    bool Exists(const std::string&) override { return true; }
+    void MakeFolder(const std::string&) override {}
 };
 
 // The real storage, watched: the most it was asked for and the most it returned.
@@ -59,6 +62,9 @@ public:
             LargestRead = std::max(LargestRead, bytes->size());
         return bytes;
     }
+    bool IsFile(const std::string& path) override { return FReal.IsFile(path); }
+    bool Exists(const std::string& path) override { return FReal.Exists(path); }
+    void MakeFolder(const std::string& path) override { FReal.MakeFolder(path); }
 
 private:
     TFileSaveStorage FReal;
