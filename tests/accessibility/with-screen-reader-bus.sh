@@ -23,4 +23,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+# Under the sanitizers: their strict strndup check trips inside the X keyboard
+# library while the toolkit connects to the display, before any code of the game.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0
 "$@"
