@@ -9,10 +9,20 @@ if [ -z "${GOALVANTA_INSIDE_SESSION:-}" ]; then
     export GOALVANTA_INSIDE_SESSION=1
     # A runtime folder of its own: the bus and the game's instance lock live there.
     runtime=$(mktemp -d)
-    trap 'rm -rf "$runtime"' EXIT
     chmod 700 "$runtime"
     export XDG_RUNTIME_DIR=$runtime
-    xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- "$0" "$@"
+    # The X server picks a free display itself and names it once it is ready, so
+    # that tests starting displays side by side never take the same one.
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$runtime/display" 2>/dev/null &
+    xserver=$!
+    trap 'kill $xserver 2>/dev/null; wait $xserver 2>/dev/null; rm -rf "$runtime"' EXIT
+    for _ in $(seq 100); do
+        [ -s "$runtime/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$runtime/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=:$(cat "$runtime/display")
+    dbus-run-session -- "$0" "$@"
     exit $?
 fi
 # The session bus starts the accessibility bus when first asked for its address,
