@@ -404,6 +404,27 @@ private slots:
             QVERIFY(weight->width() >= designed(217));
         }
     }
+
+    // A new font while the game is played (the desktop's font settings changed):
+    // the lists fit it at once, the shop made before the change too, and the panel
+    // grows to hold its columns.
+    void aNewFontWhilePlayingIsFitted() {
+        W().PageControl1()->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(W().BLVShop()));
+        const int before = W().BLVPlayers()->header()->sectionSize(1);
+        const QFont original = QApplication::font();
+        const auto restore = qScopeGuard([original] { QApplication::setFont(original); });
+        QFont large = original;
+        large.setPixelSize(24);
+        QApplication::setFont(large);
+        QTRY_COMPARE(QFontInfo(W().font()).pixelSize(), 24);
+        QTRY_VERIFY(W().BLVPlayers()->header()->sectionSize(1) >= 2 * before - 1);
+        QVERIFY(W().BLVShop()->header()->sectionSize(1) >= 200);
+        TTvListView* panel = W().BLVMainPlayer();
+        const int columns = panel->header()->sectionSize(0) + panel->header()->sectionSize(1);
+        QVERIFY(W().findChild<QSplitter*>()->sizes().constFirst() >= columns);
+        QVERIFY(panel->height() >= 322);
+    }
 };
 
 QTEST_MAIN(TKeyboardAndStatusTest)
