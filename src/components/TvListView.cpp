@@ -274,14 +274,21 @@ int TTvListView::RowHeight() const {
     return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
 }
 
-int TTvListView::HeaderWidthFor(const QString& caption) const {
+int TTvListView::HeaderWidthFor(const QString& caption, bool sortMarks) const {
     const auto* sections = static_cast<const TTvHeaderView*>(header());
-    int widest = sections->SectionWidthFor(caption);
-    if (FSortState.SortMarkUse)
-        for (const std::string& mark : {FSortState.SortMarkDown, FSortState.SortMarkUp})
-            widest =
-                std::max(widest, sections->SectionWidthFor(QString::fromStdString(mark) + caption));
-    return widest;
+    int width = sections->SectionWidthFor(caption);
+    if (sortMarks) {
+        // A mark stands before the caption with nothing between them to kern: its
+        // width adds up, which spares measuring each caption once for each mark.
+        QFont bold = header()->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        int mark = 0;
+        for (const std::string& text : {FSortState.SortMarkDown, FSortState.SortMarkUp})
+            mark = std::max(mark, metrics.horizontalAdvance(QString::fromStdString(text)));
+        width += mark;
+    }
+    return width;
 }
 
 void TTvListView::setModel(QAbstractItemModel* model) {

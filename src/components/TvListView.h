@@ -100,8 +100,8 @@ public:
     // The height of a row of texts in this view, as the cells are drawn.
     int RowHeight() const;
     // The narrowest header section that shows `caption` whole, with either sort
-    // mark before it where the view marks its sort column.
-    int HeaderWidthFor(const QString& caption) const;
+    // mark before it when `sortMarks`, measured in bold as the header measures.
+    int HeaderWidthFor(const QString& caption, bool sortMarks) const;
 
     // Selects every row as one range (Ctrl+A, or called directly).
     void selectAll() override;

@@ -762,19 +762,23 @@ void TFormGoalvanta::FitToFont() {
         return texts;
     };
     const TGameTables& tables = GameTables();
-    const auto widest = [](TTvListView* view, int designedWidth, const char* caption,
+    // A caption is measured with a sort mark before it in the roster only, the one
+    // list that is sorted; the others are measured in the roster's font and style
+    // where they share them.
+    const auto widest = [](TTvListView* view, bool sorted, int designedWidth, const char* caption,
                            const QStringList& texts, bool withIcon = false) {
-        return std::max({designedWidth, view->HeaderWidthFor(QString::fromLatin1(caption)),
+        return std::max({designedWidth, view->HeaderWidthFor(QString::fromLatin1(caption), sorted),
                          view->ColumnWidthFor(texts, withIcon)});
     };
 
     // The roster: results beside their marks, and any number of points.
     TTvListColumnInfos& roster = FTvColumnInfos1.ColumnInfos();
-    roster.Items(0).Width = widest(FPlayers, designed(DesignedRosterColumnWidth), "vs Result",
+    roster.Items(0).Width = widest(FPlayers, true, designed(DesignedRosterColumnWidth), "vs Result",
                                    strings({&tables.ResultNames}), true);
-    roster.Items(1).Width = widest(FPlayers, designed(DesignedRosterColumnWidth), "Soccer Point",
-                                   {FromStd(FormatNumber(std::numeric_limits<std::int32_t>::min())),
-                                    TRosterModel::tr("unknown")});
+    roster.Items(1).Width =
+        widest(FPlayers, true, designed(DesignedRosterColumnWidth), "Soccer Point",
+               {FromStd(FormatNumber(std::numeric_limits<std::int32_t>::min())),
+                TRosterModel::tr("unknown")});
     FPlayers->ApplyColumnInfos();
 
     // The shop: every offer it can make. Its list, made when first shown, has the
@@ -785,16 +789,16 @@ void TFormGoalvanta::FitToFont() {
         prices << FromStd(offer.Price);
     }
     TTvListColumnInfos& shop = FTvColumnInfos2.ColumnInfos();
-    shop.Items(0).Width = widest(FPlayers, designed(DesignedItemWidth), "Item", items);
-    shop.Items(1).Width = widest(FPlayers, designed(DesignedPriceWidth), "Price", prices);
+    shop.Items(0).Width = widest(FPlayers, false, designed(DesignedItemWidth), "Item", items);
+    shop.Items(1).Width = widest(FPlayers, false, designed(DesignedPriceWidth), "Price", prices);
     if (FShop != nullptr)
         FShop->ApplyColumnInfos();
 
     // The main player panel: its six names and the widest values they can show, every
     // row in view.
-    const int nameWidth =
-        widest(FMainPlayer, designed(DesignedNameWidth), "Name", TMainPlayerModel::RowNames());
-    const int valueWidth = widest(FMainPlayer, designed(DesignedValueWidth), "Value",
+    const int nameWidth = widest(FMainPlayer, false, designed(DesignedNameWidth), "Name",
+                                 TMainPlayerModel::RowNames());
+    const int valueWidth = widest(FMainPlayer, false, designed(DesignedValueWidth), "Value",
                                   strings({&tables.ShoesNames, &tables.SponsorNames})
                                       << QStringLiteral("2,000,000,001 / 2,000,000,001"));
     FMainPlayer->header()->resizeSection(0, nameWidth);
