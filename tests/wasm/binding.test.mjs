@@ -218,6 +218,24 @@ test("a command waits for its message; meanwhile nothing else runs and a file wa
   assert.ok(!core.commandRunning());
 });
 
+test("the About box is a command: files wait until it closes", async () => {
+  const { core, storage } = await started();
+  storage.files.set("/open/1/played.sav", fixture("fuzz/corpus/savefile/valid-played.sav"));
+  const box = deferred();
+  const about = core.about(() => box.promise);
+  assert.ok(core.commandRunning());
+  let opened = null;
+  const opening = core.openPath("/open/1/played.sav").then((loaded) => (opened = loaded));
+  await core.play(); // ignored
+  await new Promise((r) => setTimeout(r, 10));
+  assert.equal(opened, null);
+  assert.equal(core.rowText(499, 0), "None");
+  box.resolve();
+  await about;
+  await opening;
+  assert.equal(opened, true);
+});
+
 test("a refused file changes nothing and says so", async () => {
   const { core, screen, storage } = await started();
   const before = view(core, screen);
@@ -245,6 +263,21 @@ test("the file commands ask first, and storage that fails loses nothing", async 
   await core.fileNew();
   assert.equal(screen.messages.at(-1).text, "It is changed. Save file?");
   assert.equal(core.rowText(499, 0), "None");
+  // Ctrl+O on a changed game: "Cancel" keeps it; "No" goes on to the dialog.
+  core.select(499, "only");
+  await core.play();
+  screen.answers.push("cancel");
+  screen.files.push("/open/9/never.sav");
+  await core.fileOpen();
+  assert.equal(core.rowText(499, 0), "Won");
+  assert.equal(screen.files.length, 1); // no dialog
+  storage.files.set("/open/9/never.sav", fixture("tests/wasm/expected/scripted.sav"));
+  screen.answers.push("no");
+  await core.fileOpen();
+  assert.equal(screen.fileName, "/open/9/never.sav");
+  assert.ok(!core.modified());
+  await core.menuNew(); // Game > New asks nothing
+  assert.equal(screen.messages.length, 3);
   // Save on a game never saved goes to the dialog.
   screen.files.push("/save/1/mine.sav");
   await core.fileSave();
@@ -257,6 +290,72 @@ test("the file commands ask first, and storage that fails loses nothing", async 
   storage.failWrites = false;
   await core.saveSlot(4);
   assert.ok(storage.files.has("/slots/04savedata.sav"));
+});
+
+// The played save with its main player's fields set (little-endian, as saved) and
+// each opponent passed through `opponent(points, unknown, result, index)`.
+function craftedSave({ maxPoint, point, wins }, opponent) {
+  const bytes = fixture("tests/wasm/expected/played-resaved.sav");
+  const data = new DataView(bytes.buffer);
+  data.setInt32(126, maxPoint, true);
+  data.setInt32(130, point, true);
+  bytes[142] = 0; // no weight worn
+  data.setUint16(143, 1, true);
+  data.setInt32(145, wins, true);
+  data.setInt32(149, wins, true);
+  for (let i = 0, at = 153; at < bytes.length; i++, at += 6) {
+    const [points, unknown, result] = opponent(data.getInt32(at, true), bytes[at + 4], bytes[at + 5], i);
+    data.setInt32(at, points, true);
+    bytes[at + 4] = unknown;
+    bytes[at + 5] = result;
+  }
+  return bytes;
+}
+
+test("the messages inside a match: the game over and the winner's", async () => {
+  const { core, screen, storage } = await started();
+  storage.files.set("/open/1/last-chance.sav", craftedSave({ maxPoint: 2, point: 2, wins: 0 }, (p, u, r) => [p, u, r]));
+  assert.equal(await core.openPath("/open/1/last-chance.sav"), true);
+  const strong = [...Array(core.rowCount()).keys()].find(
+    (row) => core.rowText(row, 0) === "None" && Number(core.rowText(row, 1).replace(/\D/g, "")) > 2,
+  );
+  core.select(strong, "only");
+  await core.play();
+  assert.deepEqual(screen.messages.at(-1), {
+    text: "Too bad!!\r\nGame over!!",
+    caption: "Information",
+    icon: "information",
+    buttons: "ok",
+  });
+  assert.ok(core.gameOver() && !core.enabled("game") && !core.enabled("rest"));
+
+  const last = 1234;
+  storage.files.set(
+    "/open/2/one-to-go.sav",
+    craftedSave({ maxPoint: 1000000, point: 1000000, wins: 9999 }, (p, u, r, i) => (i === last ? [1, 0, 0] : [p, u, 1])),
+  );
+  assert.equal(await core.openPath("/open/2/one-to-go.sav"), true);
+  assert.ok(!core.gameOver()); // a load starts the game anew
+  core.select(last, "only");
+  await core.play();
+  assert.equal(core.rowText(last, 0), "Won");
+  assert.equal(screen.messages.at(-1).text, "Congratulations!!\r\nYou are the No.1 soccer player!!");
+  assert.ok(core.gameOver());
+});
+
+test("an error that escapes a command ends only that command, in the error box", async () => {
+  const { core, screen } = await started();
+  const before = view(core, screen);
+  await core.clickHeader(7); // no such header: the list code throws
+  assert.equal(screen.messages.length, 1);
+  assert.equal(screen.messages[0].caption, "Goalvanta");
+  assert.equal(screen.messages[0].icon, "error");
+  assert.ok(!core.commandRunning());
+  assert.deepEqual(view(core, screen), before);
+  assert.deepEqual(core.columnCaptions(), ["vs Result", "\u25BCSoccer Point"]);
+  core.select(499, "only");
+  await core.play();
+  assert.equal(core.rowText(499, 0), "Won");
 });
 
 test("the bytes are the desktop's: the committed saves and the scripted game", async () => {

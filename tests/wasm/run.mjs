@@ -22,6 +22,9 @@ esbuild.buildSync({
   target: "node20",
   logLevel: "warning",
 });
+// emscripten's node code (in the checked build) is CommonJS.
+globalThis.require = require;
+globalThis.__dirname = buildWeb;
 process.env.GOALVANTA_CORE_API = pathToFileURL(path.join(out, "core-api.mjs")).href;
 process.env.GOALVANTA_CORE_JS = pathToFileURL(path.join(buildWeb, "core.js")).href;
 process.env.GOALVANTA_CORE_WASM = path.join(buildWeb, "core.wasm");

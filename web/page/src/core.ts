@@ -284,6 +284,7 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
 
   // The page's own dialog (About) or a command of the core is running.
   let busy = false;
+  let aboutOpen = false;
   let started = false;
   // Those waiting for the files the core holds back, in the core's order.
   const waiting: Array<(loaded: boolean) => void> = [];
@@ -328,8 +329,11 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
     }
   }
 
-  async function exclusive<R>(body: () => Promise<R>, idle: R): Promise<R> {
-    if (busy || m._gv_command_running() !== 0) return idle;
+  // Whether the page's input must wait: a command, a file opening or the About box.
+  const occupied = () => busy || m._gv_command_running() !== 0;
+
+  async function exclusive<R>(body: () => Promise<R>, ignored: R): Promise<R> {
+    if (occupied()) return ignored;
     busy = true;
     let result: R;
     try {
@@ -346,7 +350,7 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
     return exclusive(() => runInCore(id, arg, text), 0);
   }
 
-  const idle = () => busy || m._gv_command_running() !== 0;
+  // Whether the page's input must wait: a command, or a file opening, is under way.
 
   const core: Core = {
     rowCount: () => m._gv_row_count(),
@@ -357,24 +361,25 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
     sortColumn: () => m._gv_sort_column(),
     sortDown: () => m._gv_sort_down() !== 0,
     columnCaptions: () => m.UTF8ToString(m._gv_column_captions()).split(FieldEnd),
-    enabled: (cmd) => !idle() && m._gv_enabled(Enabled[cmd]) !== 0,
+    enabled: (cmd) => !occupied() && m._gv_enabled(Enabled[cmd]) !== 0,
     modified: () => m._gv_modified() !== 0,
     gameOver: () => m._gv_game_over() !== 0,
-    commandRunning: () => idle(),
+    // The core's own count, which holds while a command waits for the page.
+    commandRunning: () => aboutOpen || m._gv_command_running() !== 0,
     loadSlotItems: () => unpackSlots(m.UTF8ToString(m._gv_slot_items(1))),
     saveSlotItems: () => unpackSlots(m.UTF8ToString(m._gv_slot_items(0))),
 
     select: (row, mode) => {
-      if (!idle()) m._gv_select(row, Modes[mode]);
+      if (!occupied()) m._gv_select(row, Modes[mode]);
     },
     selectAll: () => {
-      if (!idle()) m._gv_select_all();
+      if (!occupied()) m._gv_select_all();
     },
     setFocus: (row) => {
-      if (!idle()) m._gv_set_focus(row);
+      if (!occupied()) m._gv_set_focus(row);
     },
     setShopFocus: (index) => {
-      if (!idle()) m._gv_set_shop_focus(index);
+      if (!occupied()) m._gv_set_shop_focus(index);
     },
 
     start: async () => {
@@ -403,15 +408,18 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
     saveSlot: async (slot) => void (await command(Command.SaveSlot, slot)),
     about: async (show) => {
       await exclusive(async () => {
+        aboutOpen = true;
         try {
           await show();
         } catch (error) {
           console.error("goalvanta: the About box failed", error);
+        } finally {
+          aboutOpen = false;
         }
       }, undefined);
     },
     openPath: async (path) => {
-      if (started && !idle()) return (await command(Command.OpenPath, 0, path)) === 1;
+      if (started && !occupied()) return (await command(Command.OpenPath, 0, path)) === 1;
       // Held back by the core until nothing runs, as on the desktop.
       if (withString(path, (at) => m._gv_accept_path(at)) === 0) return false;
       return new Promise<boolean>((resolve) => waiting.push(resolve));
