@@ -314,7 +314,10 @@ function craftedSave({ maxPoint, point, wins }, opponent) {
 
 test("the messages inside a match: the game over and the winner's", async () => {
   const { core, screen, storage } = await started();
-  storage.files.set("/open/1/last-chance.sav", craftedSave({ maxPoint: 2, point: 2, wins: 0 }, (p, u, r) => [p, u, r]));
+  storage.files.set(
+    "/open/1/last-chance.sav",
+    craftedSave({ maxPoint: 2, point: 2, wins: 0 }, (p, u, r) => [p, u, r]),
+  );
   assert.equal(await core.openPath("/open/1/last-chance.sav"), true);
   const strong = [...Array(core.rowCount()).keys()].find(
     (row) => core.rowText(row, 0) === "None" && Number(core.rowText(row, 1).replace(/\D/g, "")) > 2,
@@ -332,7 +335,9 @@ test("the messages inside a match: the game over and the winner's", async () => 
   const last = 1234;
   storage.files.set(
     "/open/2/one-to-go.sav",
-    craftedSave({ maxPoint: 1000000, point: 1000000, wins: 9999 }, (p, u, r, i) => (i === last ? [1, 0, 0] : [p, u, 1])),
+    craftedSave({ maxPoint: 1000000, point: 1000000, wins: 9999 }, (p, u, r, i) =>
+      i === last ? [1, 0, 0] : [p, u, 1],
+    ),
   );
   assert.equal(await core.openPath("/open/2/one-to-go.sav"), true);
   assert.ok(!core.gameOver()); // a load starts the game anew
