@@ -282,7 +282,7 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
   if (options.wasmBinary) init.wasmBinary = options.wasmBinary;
   const m = await factory(init);
 
-  // The page's own dialog (About) or a command of the core is running.
+  // A command of the core, a waiting file's opening or the About box is under way.
   let busy = false;
   let aboutOpen = false;
   let started = false;
@@ -349,8 +349,6 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
     if (id !== Command.Start && !started) return 0;
     return exclusive(() => runInCore(id, arg, text), 0);
   }
-
-  // Whether the page's input must wait: a command, or a file opening, is under way.
 
   const core: Core = {
     rowCount: () => m._gv_row_count(),
