@@ -28,6 +28,8 @@ const made = new Map<Buttons, HTMLButtonElement[]>();
 let settle: ((answer: Answer) => void) | null = null;
 let escapeAnswer: Answer = "ok";
 let shownButtons: Buttons | null = null;
+// Counts the boxes shown: a box that follows another at once is a new one.
+let serial = 0;
 
 function buttonsFor(kind: Buttons): HTMLButtonElement[] {
   let list = made.get(kind);
@@ -80,6 +82,7 @@ export function showMessage(text: string, caption: string, kind: Icon, buttons: 
   escapeAnswer = set.escape;
   for (const button of buttonsFor(buttons)) button.autofocus = button.value === set.default;
   openCount++;
+  box.dataset.serial = String(++serial);
   return new Promise<Answer>((resolve) => {
     settle = resolve;
     box.showModal();

@@ -85,6 +85,11 @@ export class RosterGrid {
     for (const head of this.heads) {
       const button = head.querySelector("button") as HTMLButtonElement;
       button.tabIndex = 0;
+      // A click sorts and leaves the keyboard where it was, as the desktop's header
+      // (reached by Tab only); Enter then still plays.
+      button.addEventListener("pointerdown", (event) => {
+        if (event.pointerType !== "touch") event.preventDefault();
+      });
       button.addEventListener("click", () => this.actions.sort(Number(button.dataset.col)));
       // The header keeps its keys to itself: Enter and Space sort, not play or rest.
       button.addEventListener("keydown", (event) => {

@@ -17,10 +17,14 @@ let storageMessage: () => string | null = () => null;
 // --- Commands -----------------------------------------------------------------------
 
 // Runs one of the user's commands. The core ignores one that comes while another runs
-// (a message box open), as a modal box blocks the desktop's window.
+// (a message box open), as a modal box blocks the desktop's window; the page's own
+// steps of one key (Space marks the row, then rests) follow each other in order.
+let tail: Promise<unknown> = Promise.resolve();
 function command(run: (core: Core) => Promise<unknown>): void {
-  if (!core || dialogOpen()) return;
-  run(core)
+  const c = core;
+  if (!c || dialogOpen()) return;
+  tail = tail
+    .then(() => (dialogOpen() ? undefined : run(c)))
     .catch((error) => console.error("command failed:", error))
     .finally(() => roster.flush());
 }
@@ -129,7 +133,7 @@ function selectTab(index: number, focus: boolean): void {
     pages[index].hidden = false;
     currentTab = index;
     // The shop is filled as its page shows, as the desktop's is.
-    if (index === 1) command((c) => c.showShop());
+    if (index === 1) command((c) => c.shopShown());
   }
   if (focus) tabs[index].focus();
 }
@@ -155,9 +159,10 @@ function openHelp(): void {
 }
 
 function about(): void {
-  if (dialogOpen()) return;
+  if (!core || dialogOpen()) return;
   menus.close(false);
-  void showAbout();
+  // Run as a command: a file dropped meanwhile waits until the box is closed.
+  void core.about(showAbout);
 }
 
 // --- Keys anywhere on the page --------------------------------------------------------
@@ -269,7 +274,11 @@ async function start(): Promise<void> {
   core = loaded;
   roster.setCore(loaded);
   await loaded.start();
+  // The desktop's list reports its first current row, which fills the status bar.
+  await loaded.selectionChanged();
   roster.flush();
+  // For the benchmark: the first rows are in the page; they paint in this frame.
+  requestAnimationFrame(() => performance.mark("goalvanta-first-rows"));
   (document.getElementById("roster") as HTMLElement).focus({ preventScroll: true });
   platform.connect((path) => loaded.openPath(path));
   platform.guardUnload(() => loaded.modified());
