@@ -142,9 +142,10 @@ export class Menus {
     const box = el.getBoundingClientRect();
     if (box.right > innerWidth - 4) el.style.left = `${Math.max(4, innerWidth - 4 - box.width)}px`;
     if (box.bottom > innerHeight - 4) el.style.top = `${Math.max(4, innerHeight - 4 - box.height)}px`;
-    const first = shown.buttons[0];
-    if (focusFirst || !opener) first?.focus();
-    else first?.focus({ preventScroll: true });
+    // The first item that can be chosen takes the keyboard (the Load menu's first slots
+    // may be empty).
+    const first = shown.buttons.find((b) => b.getAttribute("aria-disabled") !== "true") ?? shown.buttons[0];
+    first?.focus({ preventScroll: !focusFirst && !!opener });
   }
 
   // Brings the menu's elements up to its entries, remaking them only when their
