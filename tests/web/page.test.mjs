@@ -662,6 +662,63 @@ const cases = [
     },
   },
   {
+    name: "the keyboard alone: F10 and the arrows in the menu bar, a slot's digit, the context menu's key",
+    async run(page) {
+      await focusRoster(page);
+      await press(page, "F10");
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), "Game");
+      await press(page, "ArrowRight");
+      await press(page, "ArrowRight");
+      await press(page, "ArrowDown"); // the Save menu opens on its first slot
+      assert.deepEqual(
+        await page.evaluate(() => [
+          document.activeElement.getAttribute("role"),
+          document.activeElement.closest('[role="menu"]')?.getAttribute("aria-label"),
+        ]),
+        ["menuitem", "Save"],
+      );
+      await press(page, "3");
+      await waitSaved(page, 3);
+      assert.equal(
+        await page.evaluate(() => document.activeElement.id),
+        "roster",
+        "the keyboard is back on the roster",
+      );
+      // Shift+F10: the roster's menu at the focused row; Enter on Game plays.
+      await press(page, "F10", ["Shift"]);
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), "Game");
+      await press(page, "Enter");
+      assert.equal(await wins(page), 1);
+      await press(page, "ContextMenu");
+      await press(page, "ArrowDown");
+      await press(page, "Escape");
+      assert.equal(await page.$('[role="menu"]:not([hidden])'), null);
+      assert.equal(await page.evaluate(() => document.activeElement.id), "roster");
+    },
+  },
+  {
+    name: "a finger: a tap selects, a double tap plays",
+    async run(page) {
+      await page.setViewport({ width: 360, height: 740, hasTouch: true, isMobile: true });
+      await settled(page);
+      const row = async (index) => {
+        const box = await (await page.$(`#roster .row[aria-rowindex="${index + 2}"]`)).boundingBox();
+        return [box.x + box.width / 2, box.y + box.height / 2];
+      };
+      const [x, y] = await row(498); // the known opponent with 9 points, above the focused one
+      await page.touchscreen.tap(x, y);
+      await settled(page);
+      assert.deepEqual(await status(page), ["1 Players  (0 Unknowns )", "499 / 10,000"]);
+      await new Promise((r) => setTimeout(r, 500)); // apart: two single taps
+      await page.touchscreen.tap(x, y);
+      await settled(page);
+      assert.equal(await wins(page), 0, "a single tap plays nothing");
+      await page.touchscreen.tap(x, y);
+      await settled(page);
+      assert.equal(await wins(page), 1, "a double tap plays");
+    },
+  },
+  {
     name: "the About box and its OK; Escape closes it",
     async run(page) {
       await chooseMenu(page, "Help", "About");

@@ -66,6 +66,17 @@ box.addEventListener("cancel", (event) => {
 // a submit of the form would close the box without an answer.
 box.addEventListener("submit", (event) => event.preventDefault());
 
+// The first modal dialog a page shows costs several milliseconds more than later ones
+// (the top layer and its backdrop are set up): paid once, unseen, while the page is idle
+// rather than in the frame of the first message.
+export function prepareMessages(): void {
+  if (settle || box.open) return;
+  const focused = document.activeElement as HTMLElement | null;
+  box.showModal();
+  box.close();
+  focused?.focus({ preventScroll: true });
+}
+
 export function showMessage(text: string, caption: string, kind: Icon, buttons: Buttons): Promise<Answer> {
   if (settle) return Promise.resolve("cancel"); // one box at a time, as the core asks
   const set = Sets[buttons];

@@ -2,7 +2,7 @@
 // Every command goes to the core, which runs it through its one door and draws
 // through the Screen below; the page only turns clicks and keys into those calls.
 import { loadCore, type Core, type Screen } from "./core";
-import { showAbout, showMessage, dialogOpen } from "./dialog";
+import { dialogOpen, prepareMessages, showAbout, showMessage } from "./dialog";
 import { RosterGrid } from "./grid";
 import { Menus, type Entry, type MenuSource } from "./menus";
 import { Panel } from "./panel";
@@ -282,7 +282,13 @@ async function start(): Promise<void> {
   (document.getElementById("roster") as HTMLElement).focus({ preventScroll: true });
   platform.connect((path) => loaded.openPath(path));
   platform.guardUnload(() => loaded.modified());
-  requestAnimationFrame(() => setTimeout(registerServiceWorker, 0));
+  // After the first rows are on screen: what can wait until then.
+  requestAnimationFrame(() =>
+    setTimeout(() => {
+      if (!dialogOpen()) prepareMessages();
+      registerServiceWorker();
+    }, 0),
+  );
 }
 
 // A second tab's Open…: the chosen file goes to the playing tab.

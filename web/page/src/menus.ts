@@ -19,6 +19,7 @@ export interface MenuSource {
 interface Shown {
   el: HTMLElement;
   opener: HTMLElement | null; // the menu bar's item, or null for a pop-up
+  fromBar: boolean; // opened from the keyboard in the menu bar: Escape goes back there
   returnFocus: HTMLElement | null;
   entries: Entry[];
   buttons: HTMLButtonElement[];
@@ -80,6 +81,7 @@ export class Menus {
   openBar(item: HTMLButtonElement, focusFirst: boolean): void {
     const source = this.sources[item.dataset.menu ?? ""];
     if (!source) return;
+    const fromBar = this.shown?.fromBar ?? this.barItems.includes(document.activeElement as HTMLButtonElement);
     const returnFocus =
       this.shown?.returnFocus ??
       (this.barItems.includes(document.activeElement as HTMLButtonElement)
@@ -88,6 +90,7 @@ export class Menus {
     this.close(false);
     const box = item.getBoundingClientRect();
     this.show(source, item, returnFocus, box.left, box.bottom, focusFirst);
+    if (this.shown) this.shown.fromBar = fromBar;
     item.setAttribute("aria-expanded", "true");
   }
 
@@ -130,7 +133,7 @@ export class Menus {
   ): void {
     const el = this.element(source);
     const entries = source.items();
-    const shown: Shown = { el, opener, returnFocus, entries, buttons: [], labels: [] };
+    const shown: Shown = { el, opener, returnFocus, fromBar: false, entries, buttons: [], labels: [] };
     this.sync(el, shown);
     if (opener) el.setAttribute("aria-label", opener.textContent ?? "");
     else el.removeAttribute("aria-label");
@@ -233,7 +236,7 @@ export class Menus {
         this.move("last");
         break;
       case "Escape":
-        if (shown.opener) {
+        if (shown.opener && shown.fromBar) {
           const opener = shown.opener;
           this.close(false);
           opener.focus();
