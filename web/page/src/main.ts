@@ -1,7 +1,7 @@
 // The page: the window's menus, panel, pages and status bar around the game's core.
 // Every command goes to the core, which runs it through its one door and draws
 // through the Screen below; the page only turns clicks and keys into those calls.
-import { loadCore, type Core, type Screen } from "./core";
+import { loadCore, type Core, type Screen, type Storage } from "./core";
 import { dialogOpen, prepareMessages, showAbout, showMessage } from "./dialog";
 import { RosterGrid } from "./grid";
 import { Menus, type Entry, type MenuSource } from "./menus";
@@ -248,7 +248,19 @@ const screen: Screen = {
 // --- Start ------------------------------------------------------------------------------
 
 async function start(): Promise<void> {
+  // The core's download and compilation and the platform's start (the slots read from
+  // IndexedDB, the one-tab lock) run side by side; the core touches the storage only
+  // once it plays, after both are done.
+  let slots: Storage | null = null;
+  const storage: Storage = {
+    write: (path, bytes) => (slots ? slots.write(path, bytes) : Promise.resolve(false)),
+    read: (path, maxBytes) => (slots ? slots.read(path, maxBytes) : Promise.resolve(null)),
+    isFile: (path) => !!slots && slots.isFile(path),
+    exists: (path) => !!slots && slots.exists(path),
+  };
+  const coreWanted = loadCore(screen, storage);
   const platform = await startPlatform();
+  slots = platform.storage;
   if (!platform.lock.player) {
     // Another tab plays: this one only hands files over to it (a drop goes through the
     // platform; Open… is this tab's own chooser, its file sent the same way).
@@ -270,7 +282,7 @@ async function start(): Promise<void> {
   screen.openFileName = platform.openFileName;
   screen.saveFileName = (name) => platform.saveFileName(name || fileName);
   storageMessage = () => platform.storageMessage();
-  const loaded = await loadCore(screen, platform.storage);
+  const loaded = await coreWanted;
   core = loaded;
   roster.setCore(loaded);
   await loaded.start();
