@@ -174,6 +174,27 @@ describe("slots", () => {
     await context.close();
   });
 
+  test("a storage returned at once: slot writes wait for the database, slot answers come with ready", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context);
+    assert.equal(await write(page, slot, [5, 5]), true);
+    const seen = await page.evaluate(async (p) => {
+      const s = window.createStorage();
+      const before = { ready: s.isReady(), isFile: s.isFile(p) };
+      const written = s.write("/slots/07savedata.sav", new Uint8Array([7]));
+      await s.ready;
+      const after = { ready: s.isReady(), isFile: s.isFile(p), bytes: Array.from(await s.read(p, 10)) };
+      return { before, after, written: await written, seventh: s.isFile("/slots/07savedata.sav") };
+    }, slot);
+    assert.deepEqual(seen, {
+      before: { ready: false, isFile: false },
+      after: { ready: true, isFile: true, bytes: [5, 5] },
+      written: true,
+      seventh: true,
+    });
+    await context.close();
+  });
+
   test("storage full: the save fails, the old slot stays whole, and the page has a sentence for it", async () => {
     const context = await browser.createBrowserContext();
     const page = await open(context, () => {

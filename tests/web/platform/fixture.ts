@@ -1,6 +1,7 @@
 // A page with the platform alone (no core), for the platform's tests: what a core
 // would do with a path is recorded in `window.fixture.opened`.
 import { startPlatform, registerServiceWorker, type Platform } from "../../../web/page/src/launch";
+import { createStorage } from "../../../web/page/src/storage";
 
 declare global {
   interface Window {
@@ -10,9 +11,11 @@ declare global {
       modified: boolean;
       becamePlayer: boolean;
     };
+    createStorage: typeof createStorage;
   }
 }
 
+window.createStorage = createStorage;
 const platform = await startPlatform();
 const fixture = (window.fixture = { platform, opened: [], modified: false, becamePlayer: platform.lock.player });
 platform.lock.whenPlayer.then(() => (fixture.becamePlayer = true));

@@ -15,7 +15,7 @@
 // attention. A second tab never loads anything itself.
 import { chooseFileToOpen, chooseFileToSave, installDropTarget, installLaunchQueue } from "./files";
 import { claimPlay, openHandOver, guardUnload, askForAttention, type PlayLock } from "./single";
-import { openStorage, type BrowserStorage, type StorageProblem } from "./storage";
+import { createStorage, openStorage, type BrowserStorage, type StorageProblem } from "./storage";
 
 // Far more than any saved game (10000 opponents take about 60 KB): what a second tab
 // passes on of a file. The core reads no further than a saved game's length, so what
@@ -47,10 +47,14 @@ export const StorageMessages: Record<StorageProblem, string> = {
 export interface PlatformOptions {
   // Where a file may be dropped: the whole page unless told otherwise.
   dropTarget?: HTMLElement | Window;
+  // Resolve as soon as this tab knows whether it plays, without waiting for the slots:
+  // the page then starts the game meanwhile and waits for `storage.ready` before it
+  // shows the Load and Save menus or runs a command.
+  early?: boolean;
 }
 
 export async function startPlatform(options: PlatformOptions = {}): Promise<Platform> {
-  const [storage, lock] = await Promise.all([openStorage(), claimPlay()]);
+  const [storage, lock] = await Promise.all([options.early ? createStorage() : openStorage(), claimPlay()]);
   let door: ((path: string) => unknown) | null = null;
   const waiting: string[] = [];
 

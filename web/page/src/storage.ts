@@ -110,17 +110,36 @@ async function writeHandle(handle: WritableFileHandle, bytes: Uint8Array): Promi
 }
 
 export class BrowserStorage {
-  private db: IDBPDatabase | null;
+  private db: IDBPDatabase | null = null;
   private readonly slots = new Map<string, Uint8Array>();
   private readonly entries = new Map<string, Entry>();
   private counter = 0;
-  private lastProblem: StorageProblem | null;
+  private lastProblem: StorageProblem | null = null;
   private persistAsked = false;
+  private opened = false;
+  // Settles when the slots are known (or known to be out of reach). Until then the
+  // slots' isFile and exists answer false: a page that starts before this (see
+  // createStorage) keeps the slot menus and commands waiting for it.
+  readonly ready: Promise<void>;
+  private settle!: () => void;
 
-  constructor(db: IDBPDatabase | null, slots: Map<string, Uint8Array>) {
+  constructor() {
+    this.ready = new Promise((resolve) => (this.settle = resolve));
+  }
+
+  // The database and the slots read from it (db null: no slots in this browser).
+  attach(db: IDBPDatabase | null, slots: Map<string, Uint8Array>): void {
     this.db = db;
+    this.slots.clear();
     for (const [key, bytes] of slots) this.slots.set(key, bytes);
     this.lastProblem = db ? null : "unavailable";
+    this.opened = true;
+    this.settle();
+  }
+
+  // Whether the slots are known yet.
+  isReady(): boolean {
+    return this.opened;
   }
 
   // --- the core's Storage ---------------------------------------------------------
@@ -129,7 +148,10 @@ export class BrowserStorage {
     // The core's bytes may lie in its memory, which moves as it grows: keep a copy.
     const copy = bytes.slice();
     const key = slotKey(path);
-    if (key) return this.writeSlot(key, copy);
+    if (key) {
+      await this.ready;
+      return this.writeSlot(key, copy);
+    }
     const entry = this.entries.get(path);
     if (!entry || entry.folder) return false;
     let written = false;
@@ -146,6 +168,7 @@ export class BrowserStorage {
     const limit = Math.max(0, Math.floor(maxBytes));
     const key = slotKey(path);
     if (key) {
+      await this.ready;
       const bytes = this.slots.get(key);
       return bytes ? bytes.slice(0, limit) : null;
     }
@@ -221,6 +244,7 @@ export class BrowserStorage {
 
   // Reads the slots again: another tab may have saved since this one opened.
   async refresh(): Promise<void> {
+    await this.ready;
     if (!this.db) return;
     try {
       const fresh = await readSlots(this.db);
@@ -292,27 +316,37 @@ async function readSlots(db: IDBPDatabase): Promise<Map<string, Uint8Array>> {
 // a broken profile, an old browser) the storage still opens files and saves to files,
 // and a slot save says that it could not save.
 export async function openStorage(): Promise<BrowserStorage> {
-  let storage: BrowserStorage | undefined;
-  let db: IDBPDatabase | null = null;
-  let slots = new Map<string, Uint8Array>();
-  try {
-    if (typeof indexedDB === "undefined") throw new Error("no IndexedDB");
-    db = await openDB(DatabaseName, DatabaseVersion, {
-      upgrade(database) {
-        if (!database.objectStoreNames.contains(SlotStore)) database.createObjectStore(SlotStore);
-      },
-      // A newer version of the page wants the database: let it have it; this page's
-      // slot saves then fail and say so.
-      blocking() {
-        storage?.close();
-      },
-    });
-    slots = await readSlots(db);
-  } catch {
-    db?.close();
-    db = null;
-  }
-  storage = new BrowserStorage(db, slots);
-  if (slots.size > 0) storage.askToPersist();
+  const storage = createStorage();
+  await storage.ready;
+  return storage;
+}
+
+// The same, returned at once: the database opens meanwhile (on a new profile that takes
+// longer than compiling the core), and `storage.ready` tells when the slots are known.
+export function createStorage(): BrowserStorage {
+  const storage = new BrowserStorage();
+  void (async () => {
+    let db: IDBPDatabase | null = null;
+    let slots = new Map<string, Uint8Array>();
+    try {
+      if (typeof indexedDB === "undefined") throw new Error("no IndexedDB");
+      db = await openDB(DatabaseName, DatabaseVersion, {
+        upgrade(database) {
+          if (!database.objectStoreNames.contains(SlotStore)) database.createObjectStore(SlotStore);
+        },
+        // A newer version of the page wants the database: let it have it; this page's
+        // slot saves then fail and say so.
+        blocking() {
+          storage.close();
+        },
+      });
+      slots = await readSlots(db);
+    } catch {
+      db?.close();
+      db = null;
+    }
+    storage.attach(db, slots);
+    if (slots.size > 0) storage.askToPersist();
+  })();
   return storage;
 }
