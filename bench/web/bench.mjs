@@ -94,7 +94,8 @@ function launch() {
 // rows in it was painted (a task after that frame's animation callbacks runs once the
 // frame is committed). `arm()` starts a measurement: the first key or click after it is
 // its start; it ends with the painted frame after which nothing changed in the page for
-// `quiet` frames and no slot write is pending; `frames` counts the frames that changed.
+// `quiet` frames and no slot write is pending; `frames` counts the frames that changed
+// what is shown.
 function probe() {
   const bench = (window.__bench = { firstRows: null, writes: 0, lastWrite: 0 });
   const rowsShown = () => {
@@ -139,7 +140,15 @@ function probe() {
     startOn = from;
     bench.armed = true;
     let dirty = false;
-    const observer = new MutationObserver(() => (dirty = true));
+    // Changes the user can see: a page that is hidden (the roster behind the Shop tab)
+    // may bring itself up to date later without keeping the command from its frame.
+    const shown = (node) => {
+      const el = node.nodeType === 1 ? node : node.parentElement;
+      return !!el && el.isConnected && !el.closest("[hidden]");
+    };
+    const observer = new MutationObserver((records) => {
+      if (records.some((record) => shown(record.target))) dirty = true;
+    });
     observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
     bench.result = new Promise((resolve) => {
       let last = null;
