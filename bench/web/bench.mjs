@@ -146,8 +146,20 @@ function probe() {
       const el = node.nodeType === 1 ? node : node.parentElement;
       return !!el && el.isConnected && !el.closest("[hidden]");
     };
+    const changes = (bench.changes = []);
+    const describe = (node) => {
+      const el = node.nodeType === 1 ? node : node.parentElement;
+      return (el.id || el.getAttribute("role") || el.className || el.tagName) + (node.nodeType === 1 ? "" : " text");
+    };
     const observer = new MutationObserver((records) => {
-      if (records.some((record) => shown(record.target))) dirty = true;
+      for (const record of records) {
+        if (!shown(record.target)) continue;
+        dirty = true;
+        if (changes.length < 200)
+          changes.push(
+            `+${(performance.now() - (start ?? 0)).toFixed(1)} ms ${record.type} ${record.attributeName ?? ""} ${describe(record.target)}`,
+          );
+      }
     });
     observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
     bench.result = new Promise((resolve) => {
@@ -257,6 +269,9 @@ async function measure(page, name, coreName, setup, act, { keepBox = false, from
   times.sort((a, b) => a - b);
   out("cmd", name, times[Math.floor(times.length / 2)].toFixed(3), times.at(-1).toFixed(3), frames, coreName);
   say(`  ${name}: ${times[Math.floor(times.length / 2)].toFixed(2)} ms`);
+  // GOALVANTA_BENCH_CHANGES=1: what the last run changed on the screen, and when.
+  if (process.env.GOALVANTA_BENCH_CHANGES)
+    for (const change of await page.evaluate(() => window.__bench.changes)) say(`    ${change}`);
 }
 
 try {
