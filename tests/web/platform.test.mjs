@@ -10,22 +10,20 @@
 //   node --test tests/web/platform.test.mjs      (CHROMIUM=/usr/bin/chromium by default)
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
 import { createRequire } from "node:module";
-import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, cpSync, existsSync } from "node:fs";
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, cpSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, extname, join, resolve } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { launch, serve } from "./harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, "..", "..");
 const pageDir = join(root, "web", "page");
 const require = createRequire(join(pageDir, "package.json"));
-const puppeteer = require("puppeteer-core");
 const esbuild = require("esbuild");
 const { buildVersion, precacheFiles } = await import(join(pageDir, "swbuild.mjs"));
 
-const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
 const work = mkdtempSync(join(tmpdir(), "goalvanta-platform-"));
 const site = join(work, "site");
 
@@ -61,52 +59,15 @@ async function buildSite(marker) {
   });
 }
 
-const types = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".webmanifest": "application/manifest+json",
-  ".png": "image/png",
-  ".svg": "image/svg+xml",
-};
 let server;
 let origin;
 let browser;
 const files = join(work, "files");
 
-function launch() {
-  return puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: mkdtempSync(join(work, "profile-")),
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
-}
-
 before(async () => {
   await buildSite("first version");
-  server = createServer((request, response) => {
-    const url = new URL(request.url, "http://localhost");
-    const path = join(site, url.pathname === "/" ? "index.html" : decodeURIComponent(url.pathname));
-    if (!path.startsWith(site) || !existsSync(path)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, {
-      "content-type": types[extname(path)] ?? "application/octet-stream",
-      "cache-control": "no-cache",
-    });
-    response.end(readFileSync(path));
-  });
-  await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  origin = `http://127.0.0.1:${server.address().port}/`;
+  server = await serve(site);
+  origin = server.url;
   mkdirSync(join(files, "a folder.gvs"), { recursive: true });
   writeFileSync(join(files, "given.gvs"), Buffer.from([1, 2, 3, 4, 5]));
   browser = await launch();
@@ -114,7 +75,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  server?.close();
+  await server?.closeAll();
   rmSync(work, { recursive: true, force: true });
 });
 
