@@ -59,13 +59,15 @@ export class RosterGrid {
     this.heads = [...grid.querySelectorAll<HTMLElement>('[role="columnheader"]')];
     this.marks = this.heads.map((head) => head.querySelector(".mark") as HTMLElement);
     this.measure();
+    // Redrawn only when a size really changed: the Players page hidden behind another
+    // tab and shown again keeps its sizes and its scroll position (the browser keeps
+    // it), so the rows a command changed meanwhile are drawn in that command's own
+    // frame, not a frame later from here.
     new ResizeObserver(() => {
-      this.measure();
-      this.draw();
+      if (this.measure()) this.draw();
     }).observe(grid);
     matchMedia("(pointer: coarse)").addEventListener("change", () => {
-      this.measure();
-      this.draw();
+      if (this.measure()) this.draw();
     });
     grid.addEventListener("scroll", () => {
       this.scrollTop = grid.scrollTop;
@@ -109,15 +111,29 @@ export class RosterGrid {
   }
 
   // Sizes come from CSS (a row is taller under a finger); read once here, not per draw.
-  private measure(): void {
-    const style = getComputedStyle(this.grid);
-    this.rowHeight = parseFloat(style.getPropertyValue("--row")) || 28;
-    this.headHeight = this.rowHeight;
-    this.viewHeight = Math.max(0, this.grid.clientHeight - this.headHeight);
-    this.scrollTop = this.grid.scrollTop;
+  // Whether anything changed. A hidden grid (its page behind another tab) has no size:
+  // what it had is kept for when it shows again.
+  private measure(): boolean {
+    const height = this.grid.clientHeight;
+    if (height === 0 && this.grid.getClientRects().length === 0) return false;
+    const rowHeight = parseFloat(getComputedStyle(this.grid).getPropertyValue("--row")) || 28;
+    const viewHeight = Math.max(0, height - rowHeight);
+    const scrollTop = this.grid.scrollTop;
+    if (
+      rowHeight === this.rowHeight &&
+      viewHeight === this.viewHeight &&
+      scrollTop === this.scrollTop &&
+      this.count >= 0
+    )
+      return false;
+    if (rowHeight !== this.rowHeight) this.count = -1; // the body's height in the new row height
+    this.rowHeight = rowHeight;
+    this.headHeight = rowHeight;
+    this.viewHeight = viewHeight;
+    this.scrollTop = scrollTop;
     const wanted = Math.ceil(this.viewHeight / this.rowHeight) + 2;
     while (this.slots.length < wanted) this.slots.push(this.makeSlot());
-    this.count = -1; // the body's height in the new row height
+    return true;
   }
 
   private makeSlot(): Slot {
