@@ -220,6 +220,10 @@ function message(
 ) {
   menus.close(false);
   waitCursor(false);
+  // What the command changed so far is drawn before the box opens, in the box's own
+  // frame: the results of a match show behind its "Game over" or record box at once,
+  // not a frame later while the box waits.
+  roster.flush();
   // The core knows only that a slot could not be written; the storage knows why.
   if (text.startsWith("Can not save file.") && text.includes("/slots/")) {
     const why = storageMessage();
