@@ -43,9 +43,52 @@ function mayOpenChooser(): boolean {
   return !activation || activation.isActive;
 }
 
+// A chooser asked for when the user's click is spent (Yes to "It is changed. Save
+// file?" went to the save picker, which used it up): a small box of the page's own
+// asks for a fresh click, and `go` runs inside that click. Cancel or Escape: null.
+let askBox: HTMLDialogElement | null = null;
+function withFreshClick<T>(text: string, label: string, go: () => Promise<T | null>): Promise<T | null> {
+  if (!askBox) {
+    askBox = document.createElement("dialog");
+    askBox.className = "message chooser";
+    askBox.setAttribute("aria-labelledby", "chooser-text");
+    askBox.innerHTML = `<form method="dialog"><div class="message-body"><p id="chooser-text"></p></div>
+<div class="buttons"><button type="button" class="default" value="go" autofocus></button><button type="button" value="cancel">Cancel</button></div></form>`;
+    document.body.append(askBox);
+  }
+  const box = askBox;
+  const [goButton, cancelButton] = box.querySelectorAll("button");
+  (box.querySelector("p") as HTMLElement).textContent = text;
+  goButton.textContent = label;
+  return new Promise((resolve) => {
+    const finish = (result: Promise<T | null> | null) => {
+      goButton.removeEventListener("click", onGo);
+      cancelButton.removeEventListener("click", onCancel);
+      box.removeEventListener("cancel", onEscape);
+      box.close();
+      resolve(result ?? null);
+    };
+    // The chooser is asked for while this click's activation is fresh.
+    const onGo = () => finish(go());
+    const onCancel = () => finish(null);
+    const onEscape = (event: Event) => {
+      event.preventDefault();
+      finish(null);
+    };
+    goButton.addEventListener("click", onGo);
+    cancelButton.addEventListener("click", onCancel);
+    box.addEventListener("cancel", onEscape);
+    box.showModal();
+  });
+}
+
 // The file chooser of the page's own <input type=file>; null when it is cancelled.
 export function chooseFileToOpen(storage: BrowserStorage): Promise<string | null> {
-  if (!mayOpenChooser()) return Promise.resolve(null);
+  if (!mayOpenChooser()) return withFreshClick("Choose the file to open.", "Open…", () => openChooser(storage));
+  return openChooser(storage);
+}
+
+function openChooser(storage: BrowserStorage): Promise<string | null> {
   return new Promise((resolve) => {
     const input = document.createElement("input");
     input.type = "file";
@@ -78,16 +121,19 @@ export function chooseFileToOpen(storage: BrowserStorage): Promise<string | null
 export async function chooseFileToSave(storage: BrowserStorage, fileName: string): Promise<string | null> {
   const suggested = BrowserStorage.fileName(fileName) || DefaultSaveName;
   const picker = (window as Window & SavePickerWindow).showSaveFilePicker;
-  if (picker && mayOpenChooser()) {
+  if (!picker) return storage.registerSaveTarget(suggested);
+  const pick = async (): Promise<string | null> => {
     try {
       const handle = await picker.call(window, { suggestedName: suggested, types: SaveTypes, id: "goalvanta" });
       return storage.registerSaveTarget(handle.name, handle);
     } catch (error) {
       if (error instanceof DOMException && error.name === "AbortError") return null;
-      // Refused for another reason (no fresh click, a policy): a download still saves.
+      // Refused for another reason (a policy): a download still saves.
+      return storage.registerSaveTarget(suggested);
     }
-  }
-  return storage.registerSaveTarget(suggested);
+  };
+  if (!mayOpenChooser()) return withFreshClick("Choose where to save the game.", "Save…", pick);
+  return pick();
 }
 
 // Whether a drag carries files (and not text or a link).
