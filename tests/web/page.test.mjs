@@ -125,18 +125,16 @@ async function clickHeader(page, name) {
 
 // Save As into a file the page believes the user chose (the File System Access API's
 // picker, answered without a dialog); its bytes land in window.__saved. As the browser's
-// own picker, it opens only within a fresh click or key, and uses that up.
-async function fakeSavePicker(page) {
-  await page.evaluate(() => {
+// own picker, it opens only within a fresh click or key; `spends`: and uses that up.
+async function fakeSavePicker(page, { spends = false } = {}) {
+  await page.evaluate((spends) => {
     window.__saved = null;
     window.showSaveFilePicker = async (options) => {
       if (!navigator.userActivation.isActive)
         throw new DOMException("Must be handling a user gesture to show a file picker.", "SecurityError");
-      spendClick();
+      if (spends) window.spendClick();
       return pickedFile(options);
     };
-    // A popup, as a picker, uses the click up.
-    window.spendClick = () => window.open("about:blank")?.close();
     const pickedFile = (options) => ({
       kind: "file",
       name: options?.suggestedName ?? "game.gvs",
@@ -157,6 +155,25 @@ async function fakeSavePicker(page) {
         };
       },
     });
+  }, spends);
+}
+
+// The browser's user activation as the page reads it, with what uses it up (a picker, a
+// popup) modelled by `window.spendClick()`: spent until the user's next press or key.
+async function spendableClicks(page) {
+  await page.evaluate(() => {
+    const real = Object.getOwnPropertyDescriptor(Navigator.prototype, "userActivation").get;
+    let spent = false;
+    window.spendClick = () => (spent = true);
+    for (const type of ["pointerdown", "keydown"])
+      addEventListener(type, (event) => event.isTrusted && (spent = false), true);
+    Object.defineProperty(Navigator.prototype, "userActivation", {
+      configurable: true,
+      get() {
+        const activation = real.call(this);
+        return { isActive: !spent && activation.isActive, hasBeenActive: activation.hasBeenActive };
+      },
+    });
   });
 }
 
@@ -164,7 +181,7 @@ async function fakeSavePicker(page) {
 async function chooseSpent(page, menu, item) {
   const open = await openMenu(page, menu);
   await open.evaluate((menu, item) => {
-    window.open("about:blank")?.close();
+    window.spendClick();
     [...menu.querySelectorAll('[role="menuitem"]')].find((i) => i.firstChild.textContent === item).click();
   }, item);
 }
@@ -552,16 +569,13 @@ const cases = [
       await ask("n");
       await answer(page, "Yes");
       await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "0");
-      // Yes on a game never saved: the save dialog (which spends the click), then the
-      // chooser by a fresh click (cancelled: the game stays).
+      // Yes on a game never saved: the save dialog, then the chooser (cancelled: the game stays).
       await winOne(page);
       await winOne(page);
       await fakeSavePicker(page);
       await ask("o");
-      await answer(page, "Yes");
+      [chooser] = await Promise.all([page.waitForFileChooser(), answer(page, "Yes")]);
       const saved = await savedBytes(page);
-      assert.equal((await waitMessage(page)).caption, "Choose the file to open.");
-      [chooser] = await Promise.all([page.waitForFileChooser(), clickButton(page, "Open…")]);
       await chooser.cancel();
       await settled(page);
       assert.equal(await wins(page), 2);
@@ -572,56 +586,6 @@ const cases = [
       await press(page, "n", ["Control"]);
       assert.equal(await messageBox(page), null);
       assert.equal(await wins(page), 0);
-    },
-  },
-  {
-    name: "a chooser wanted once the click is spent: the page's own box asks for a fresh one (Open…, Save…, Cancel)",
-    async run(page) {
-      const file = join(dir, "fresh-click.gvs");
-      writeFileSync(file, await saveFileOf(page, 3));
-      await chooseMenu(page, "Game", "New");
-      const asked = async (text, go) => {
-        const box = await waitMessage(page);
-        assert.deepEqual(
-          { caption: box.caption, buttons: box.buttons, focused: box.focused },
-          { caption: text, buttons: [go, "Cancel"], focused: go },
-        );
-      };
-      // "It is changed. Save file?" Yes on a game never saved: the save picker uses the
-      // click up, and the file chooser waits for Open….
-      await winOne(page);
-      await fakeSavePicker(page);
-      await focusRoster(page);
-      await press(page, "o", ["Control"]);
-      await waitMessage(page);
-      await answer(page, "Yes");
-      await savedBytes(page);
-      await asked("Choose the file to open.", "Open…");
-      const [chooser] = await Promise.all([page.waitForFileChooser(), clickButton(page, "Open…")]);
-      await chooser.accept([file]);
-      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "3");
-      // Cancel (and Escape) choose nothing: the game stays, and no message follows.
-      await chooseSpent(page, "Game", "Open…");
-      await asked("Choose the file to open.", "Open…");
-      await clickButton(page, "Cancel");
-      await page.waitForFunction(() => !document.querySelector("dialog[open]"));
-      await page.evaluate(() => (window.__saved = null));
-      await chooseSpent(page, "Game", "Save As…");
-      await asked("Choose where to save the game.", "Save…");
-      await page.keyboard.press("Escape");
-      await page.waitForFunction(() => !document.querySelector("dialog[open]"));
-      await settled(page);
-      assert.equal(await page.evaluate(() => window.__saved), null, "nothing saved");
-      assert.equal(await wins(page), 3);
-      // Save… opens the picker, and the game is saved as by Save As with a fresh click.
-      await chooseSpent(page, "Game", "Save As…");
-      await asked("Choose where to save the game.", "Save…");
-      await clickButton(page, "Save…");
-      const spent = await savedBytes(page);
-      await fakeSavePicker(page);
-      await chooseMenu(page, "Game", "Save As…");
-      assert.deepEqual(spent, await savedBytes(page));
-      assert.deepEqual(spent, readFileSync(file));
     },
   },
   {
@@ -806,6 +770,57 @@ const cases = [
       await page.waitForFunction(() => !document.querySelector("dialog[open]"));
       await winOne(page);
       assert.equal(await wins(page), 1);
+    },
+  },
+  {
+    name: "a chooser wanted once the click is spent: the page's own box asks for a fresh one (Open…, Save…, Cancel)",
+    async run(page) {
+      const file = join(dir, "fresh-click.gvs");
+      writeFileSync(file, await saveFileOf(page, 3));
+      await chooseMenu(page, "Game", "New");
+      const asked = async (text, go) => {
+        const box = await waitMessage(page);
+        assert.deepEqual(
+          { caption: box.caption, buttons: box.buttons, focused: box.focused },
+          { caption: text, buttons: [go, "Cancel"], focused: go },
+        );
+      };
+      // "It is changed. Save file?" Yes on a game never saved: the save picker uses the
+      // click up, and the file chooser waits for Open….
+      await spendableClicks(page);
+      await winOne(page);
+      await fakeSavePicker(page, { spends: true });
+      await focusRoster(page);
+      await press(page, "o", ["Control"]);
+      await waitMessage(page);
+      await answer(page, "Yes");
+      await savedBytes(page);
+      await asked("Choose the file to open.", "Open…");
+      const [chooser] = await Promise.all([page.waitForFileChooser(), clickButton(page, "Open…")]);
+      await chooser.accept([file]);
+      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "3");
+      // Cancel (and Escape) choose nothing: the game stays, and no message follows.
+      await chooseSpent(page, "Game", "Open…");
+      await asked("Choose the file to open.", "Open…");
+      await clickButton(page, "Cancel");
+      await page.waitForFunction(() => !document.querySelector("dialog[open]"));
+      await page.evaluate(() => (window.__saved = null));
+      await chooseSpent(page, "Game", "Save As…");
+      await asked("Choose where to save the game.", "Save…");
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => !document.querySelector("dialog[open]"));
+      await settled(page);
+      assert.equal(await page.evaluate(() => window.__saved), null, "nothing saved");
+      assert.equal(await wins(page), 3);
+      // Save… opens the picker, and the game is saved as by Save As with a fresh click.
+      await chooseSpent(page, "Game", "Save As…");
+      await asked("Choose where to save the game.", "Save…");
+      await clickButton(page, "Save…");
+      const spent = await savedBytes(page);
+      await fakeSavePicker(page);
+      await chooseMenu(page, "Game", "Save As…");
+      assert.deepEqual(spent, await savedBytes(page));
+      assert.deepEqual(spent, readFileSync(file));
     },
   },
 ];
