@@ -47,6 +47,10 @@ export class RosterGrid {
   private sortKey = "";
   private pendingScroll: number | null = null;
   private frame = 0;
+  // Whether the core changed something since the last draw; a draw that only follows
+  // the scroll position (its scroll event after a key moved it) reads nothing then.
+  private dirty = true;
+  private drawnFirst = -1;
   private lastTap = { row: -1, time: 0 };
   private pointerType = "mouse";
   private slotIds = 0;
@@ -133,6 +137,7 @@ export class RosterGrid {
     this.scrollTop = scrollTop;
     const wanted = Math.ceil(this.viewHeight / this.rowHeight) + 2;
     while (this.slots.length < wanted) this.slots.push(this.makeSlot());
+    this.dirty = true;
     return true;
   }
 
@@ -163,6 +168,7 @@ export class RosterGrid {
   // The screen's rosterChanged: drawn once, before the next frame, however often a
   // command calls it.
   changed(): void {
+    this.dirty = true;
     if (this.frame) return;
     this.frame = requestAnimationFrame(() => {
       this.frame = 0;
@@ -212,6 +218,10 @@ export class RosterGrid {
         this.grid.scrollTop = target;
       }
     }
+    const first = Math.max(0, Math.floor(this.scrollTop / h));
+    if (!this.dirty && first === this.drawnFirst) return;
+    this.dirty = false;
+    this.drawnFirst = first;
     const sortKey = `${core.sortColumn()}${core.sortDown() ? "d" : "u"}`;
     if (sortKey !== this.sortKey) {
       this.sortKey = sortKey;
@@ -223,7 +233,6 @@ export class RosterGrid {
         this.marks[i].textContent = i === column ? (down ? "\u25BC" : "\u25B2") : "";
       });
     }
-    const first = Math.max(0, Math.floor(this.scrollTop / h));
     const focus = core.focusedRow();
     let active = "";
     for (let i = 0; i < this.slots.length; i++) {
