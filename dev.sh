@@ -2,7 +2,10 @@
 # Goalvanta's one entry point for a fresh Debian 12 machine.
 #
 #   ./dev.sh play   install what is missing, build, and start the game
-#   ./dev.sh test   install what is missing, build, and run every test
+#   ./dev.sh test   install what is missing, build, and run every test (the desktop's,
+#                   and the browser edition's under node and in headless Chromium)
+#   ./dev.sh web [serve]   build the browser edition into build/web (static files);
+#                   with "serve", serve it on http://127.0.0.1:8080
 #   ./dev.sh asan   the same tests, built with the address and undefined-behaviour sanitizers
 #   ./dev.sh fuzz [SECONDS]   build the fuzz targets with clang, run each (default 60 s)
 #   ./dev.sh package   build the .deb with Debian's hardening flags in build/package,
@@ -19,10 +22,14 @@ cd "$(dirname "$0")"
 # xdotool and libnss-wrapper: the process tests press keys in the game on an X
 # display, and give it a password database of their own. at-spi2-core,
 # python3-pyatspi and dbus-daemon: the game read and played as a screen reader does.
+# emscripten (with its googletest sources) and chromium: the browser edition, built
+# and tested (node itself is the machine's; the page's npm packages come from
+# web/page/package-lock.json, and nothing downloads a browser of its own).
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev xvfb xauth xdotool libnss-wrapper desktop-file-utils appstream
           shared-mime-info dpkg-dev lintian devscripts libglib2.0-bin man-db
-          at-spi2-core python3-pyatspi dbus-daemon)
+          at-spi2-core python3-pyatspi dbus-daemon
+          emscripten googletest chromium python3)
 
 install_missing() {
     [ "${GOALVANTA_NO_INSTALL:-0}" = 1 ] && return
@@ -43,6 +50,24 @@ install_missing() {
 build() {
     cmake --preset default -DGOALVANTA_BUILD_WINDOW=ON >/dev/null
     cmake --build --preset default
+}
+
+# The page's npm packages, exactly as locked, when they are missing or older than
+# the lock file.
+npm_packages() {
+    local stamp=web/page/node_modules/.package-lock.json
+    if [ ! -e "$stamp" ] || [ web/page/package-lock.json -nt "$stamp" ]; then
+        (cd web/page && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
+    fi
+}
+
+# The browser edition: the core and its tests with emscripten (build/wasm), then
+# the static folder build/web.
+build_web() {
+    npm_packages
+    cmake --preset wasm >/dev/null
+    cmake --build --preset wasm
+    node web/page/build.mjs --core build/wasm/web --out build/web
 }
 
 # The package is built as Debian builds its own: the flags of dpkg-buildflags with
@@ -75,9 +100,24 @@ play)
     ;;
 test)
     install_missing
+    build_web
     build
+    # The browser edition's suite (the core under node, the binding, the page in
+    # Chromium) stops the run here if it fails; the desktop's runs last, so that the
+    # output ends with its summary.
+    ctest --preset wasm --output-on-failure
     # Widget tests run on the offscreen platform: no display is needed.
     QT_QPA_PLATFORM=offscreen ctest --preset default --output-on-failure
+    ;;
+web)
+    install_missing
+    build_web
+    if [ "${2:-}" = serve ]; then
+        # Static files only: no special headers are needed (see ARCHITECTURE.md).
+        echo "Serving the game on http://127.0.0.1:8080/ (Ctrl+C stops)"
+        exec python3 -m http.server 8080 --bind 127.0.0.1 --directory build/web
+    fi
+    echo "The browser edition is in build/web: serve it from any static web server."
     ;;
 asan)
     install_missing
@@ -109,7 +149,7 @@ fuzz)
     bash fuzz/run.sh "${2:-60}"
     ;;
 *)
-    sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

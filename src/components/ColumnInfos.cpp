@@ -93,8 +93,9 @@ TTvListColumnInfo& TTvListColumnInfos::Items(int index) const {
 }
 
 int TTvListColumnInfos::VisibleCount() const noexcept {
-    return static_cast<int>(
-        std::ranges::count_if(FItems, [](const auto& item) { return item->Visible; }));
+    // Iterator algorithms, not ranges: the browser build's libc++ has none of those.
+    return static_cast<int>(std::count_if(FItems.begin(), FItems.end(),
+                                          [](const auto& item) { return item->Visible; }));
 }
 
 TTvListColumnInfo* TTvListColumnInfos::ItemByVisiblePosition(int position) const {
@@ -105,8 +106,8 @@ TTvListColumnInfo* TTvListColumnInfos::ItemByVisiblePosition(int position) const
 }
 
 int TTvListColumnInfos::IndexOfOrder(int value) const noexcept {
-    const auto found =
-        std::ranges::find_if(FItems, [value](const auto& item) { return item->Order() == value; });
+    const auto found = std::find_if(FItems.begin(), FItems.end(),
+                                    [value](const auto& item) { return item->Order() == value; });
     return found == FItems.end() ? -1 : static_cast<int>(found - FItems.begin());
 }
 

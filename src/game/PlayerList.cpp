@@ -75,18 +75,22 @@ void TPlayerList::ShuffleRange(std::vector<TPlayer*>::iterator first,
     std::shuffle(first, last, engine);
 }
 
+// Stable: rows that compare equal keep their order, which reaches the save file, so
+// that every standard library (the desktop's and the browser's) saves the same bytes.
 void TPlayerList::SortByPoints(bool descending) {
-    std::sort(FOrder.begin(), FOrder.end(), [descending](const TPlayer* a, const TPlayer* b) {
-        const std::int32_t c = ComparePoints(*a, *b);
-        return descending ? c > 0 : c < 0;
-    });
+    std::stable_sort(FOrder.begin(), FOrder.end(),
+                     [descending](const TPlayer* a, const TPlayer* b) {
+                         const std::int32_t c = ComparePoints(*a, *b);
+                         return descending ? c > 0 : c < 0;
+                     });
 }
 
 void TPlayerList::SortByResult(bool descending) {
-    std::sort(FOrder.begin(), FOrder.end(), [descending](const TPlayer* a, const TPlayer* b) {
-        const std::int32_t c = CompareResults(*a, *b);
-        return descending ? c > 0 : c < 0;
-    });
+    std::stable_sort(FOrder.begin(), FOrder.end(),
+                     [descending](const TPlayer* a, const TPlayer* b) {
+                         const std::int32_t c = CompareResults(*a, *b);
+                         return descending ? c > 0 : c < 0;
+                     });
 }
 
 std::int32_t TPlayerList::WriteToStream(TMemoryStream& stream) const {

@@ -84,7 +84,9 @@ void TMyList::SetCapacity(std::int32_t capacity) {
         return;
     std::unique_ptr<void*[]> list;
     if (capacity > 0) {
-        list = std::make_unique_for_overwrite<void*[]>(static_cast<std::size_t>(capacity));
+        // Left uninitialized, as make_unique_for_overwrite would (which the browser
+        // build's libc++ lacks): the old items are copied in, the rest set on use.
+        list.reset(new void*[static_cast<std::size_t>(capacity)]);
         std::copy_n(FList.get(), FCount, list.get());
     }
     FList = std::move(list);

@@ -131,7 +131,9 @@ public:
             return;
         std::unique_ptr<TRecord[]> items;
         if (capacity > 0) {
-            items = std::make_unique_for_overwrite<TRecord[]>(static_cast<std::size_t>(capacity));
+            // Default-initialized, as make_unique_for_overwrite would (which the
+            // browser build's libc++ lacks).
+            items.reset(new TRecord[static_cast<std::size_t>(capacity)]);
             std::copy_n(FItems.get(), FCount, items.get());
         }
         FItems = std::move(items);

@@ -1,0 +1,385 @@
+// The page's core (core.ts over core.wasm) driven in node with a fake screen and
+// storage, as the page drives it. Run through run.mjs, which builds core.ts first.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { test } from "node:test";
+
+const { loadCore } = await import(process.env.GOALVANTA_CORE_API);
+const wasmBinary = readFileSync(process.env.GOALVANTA_CORE_WASM);
+const source = process.env.GOALVANTA_SOURCE_DIR;
+const fixture = (name) => new Uint8Array(readFileSync(`${source}/${name}`));
+
+// A message the test has not answered yet.
+function deferred() {
+  let resolve;
+  const promise = new Promise((r) => (resolve = r));
+  return { promise, resolve };
+}
+
+class FakeScreen {
+  messages = [];
+  answers = []; // taken in order; "ok" when none is left, or a deferred to hold the box open
+  files = []; // what the file dialogs choose; null cancels
+  status = null;
+  panel = null;
+  shop = null;
+  redraws = 0;
+  fileName = "";
+  rosterChanged() {
+    this.redraws++;
+  }
+  scrollIntoView() {}
+  showMainPlayer(view) {
+    this.panel = view;
+  }
+  showStatus(counts, position) {
+    this.status = [counts, position];
+  }
+  showShop(products) {
+    this.shop = products;
+  }
+  showPlayersPage() {}
+  setFileName(path) {
+    this.fileName = path;
+  }
+  async showMessage(text, caption, icon, buttons) {
+    this.messages.push({ text, caption, icon, buttons });
+    const answer = this.answers.shift() ?? "ok";
+    return typeof answer === "string" ? answer : answer.promise;
+  }
+  async openFileName() {
+    return this.files.shift() ?? null;
+  }
+  async saveFileName() {
+    return this.files.shift() ?? null;
+  }
+  waitCursor() {}
+}
+
+class FakeStorage {
+  files = new Map();
+  folders = new Set();
+  failWrites = false;
+  async write(path, bytes) {
+    if (this.failWrites) throw new Error("quota exceeded");
+    this.files.set(path, new Uint8Array(bytes));
+    return true;
+  }
+  async read(path, maxBytes) {
+    const bytes = this.files.get(path);
+    return bytes ? bytes.slice(0, maxBytes) : null;
+  }
+  isFile(path) {
+    return this.files.has(path);
+  }
+  exists(path) {
+    return this.files.has(path) || this.folders.has(path);
+  }
+}
+
+async function started() {
+  const screen = new FakeScreen();
+  const storage = new FakeStorage();
+  const core = await loadCore(screen, storage, { url: process.env.GOALVANTA_CORE_JS, wasmBinary });
+  await core.start();
+  return { core, screen, storage };
+}
+
+// Everything a save holds, as the page shows it.
+function view(core, screen) {
+  const rows = [];
+  for (let row = 0; row < core.rowCount(); row++) rows.push(core.rowText(row, 0) + core.rowText(row, 1));
+  return { rows, panel: structuredClone(screen.panel) };
+}
+
+test("a new game: the roster, its sort mark, the panel, the shop and the status bar", async () => {
+  const { core, screen } = await started();
+  assert.equal(core.rowCount(), 10000);
+  assert.equal(core.focusedRow(), 499);
+  assert.ok(core.isSelected(499) && !core.isSelected(498));
+  assert.equal(core.rowText(499, 1), "1");
+  assert.equal(core.rowText(499, 0), "None");
+  assert.equal(core.rowText(9999, 1), "unknown");
+  assert.deepEqual(core.columnCaptions(), ["vs Result", "\u25BCSoccer Point"]);
+  assert.equal(core.sortColumn(), 1);
+  assert.ok(core.sortDown());
+  assert.equal(screen.panel.rows.length, 6);
+  assert.equal(screen.panel.rows[0].name, "Soccer Point");
+  assert.equal(screen.shop, null); // filled when its page is first shown
+  await core.shopShown();
+  assert.ok(screen.shop.some((p) => p.item === "Investigate Players"));
+  assert.ok(screen.status !== null);
+  assert.ok(core.enabled("game") && core.enabled("rest") && !core.modified() && !core.gameOver());
+  assert.ok(core.loadSlotItems().every((s) => s.caption === "<empty>" && !s.enabled));
+  assert.ok(core.saveSlotItems().every((s) => s.caption === "<empty>" && s.enabled));
+  await core.start(); // once only
+  assert.equal(core.rowText(499, 0), "None");
+});
+
+test("selection, play, sort by a header both ways", async () => {
+  const { core, screen } = await started();
+  core.select(499, "only");
+  core.select(497, "range"); // 497..499 from the anchor
+  assert.deepEqual(
+    [496, 497, 498, 499, 500].map((r) => core.isSelected(r)),
+    [false, true, true, true, false],
+  );
+  core.select(498, "toggle");
+  assert.ok(!core.isSelected(498));
+  await core.selectionChanged();
+  assert.match(screen.status[0], /2/);
+  core.select(499, "only");
+  await core.play();
+  assert.equal(core.rowText(499, 0), "Won");
+  assert.ok(core.modified());
+  await core.clickHeader(1);
+  assert.deepEqual(core.columnCaptions(), ["vs Result", "\u25B2Soccer Point"]);
+  assert.equal(core.rowText(core.focusedRow(), 1), "1"); // the opponent keeps the focus
+  await core.clickHeader(0);
+  assert.deepEqual(core.columnCaptions(), ["\u25B2vs Result", "Soccer Point"]);
+  await core.clickHeader(0);
+  assert.equal(core.rowText(0, 0), "Won"); // descending: None, Won, Drew, Lost reversed
+  assert.ok(!core.sortDown() === false);
+});
+
+test("the shop sells the focused offer only", async () => {
+  const { core, screen, storage } = await started();
+  storage.files.set("/open/1/played.sav", fixture("fuzz/corpus/savefile/valid-played.sav"));
+  assert.equal(await core.openPath("/open/1/played.sav"), true);
+  await core.shopShown();
+  const money = () => Number(screen.panel.rows[3].value.replace(/\D/g, ""));
+  const price = (p) => Number(p.price.replace(/\D/g, ""));
+  const had = money();
+  const offer = screen.shop.findIndex((p) => price(p) > 0 && price(p) <= had);
+  assert.ok(offer >= 0, "the played save affords an offer");
+  const bought = screen.shop[offer];
+  await core.buy(); // nothing focused: nothing bought
+  assert.equal(money(), had);
+  core.setShopFocus(offer);
+  await core.buy();
+  assert.equal(money(), had - price(bought));
+  await core.buy(); // a rebuilt shop has no offer focused
+  assert.equal(money(), had - price(bought));
+});
+
+test("a slot saved, rewritten only when the answer is OK, and loaded back", async () => {
+  const { core, screen, storage } = await started();
+  core.select(499, "only");
+  await core.play();
+  await core.saveSlot(0);
+  const saved = storage.files.get("/slots/00savedata.sav");
+  assert.equal(saved.length, 60153);
+  assert.equal(screen.messages.length, 0);
+  assert.deepEqual(core.loadSlotItems()[0], { caption: "00savedata.sav", enabled: true });
+  const before = view(core, screen);
+
+  await core.selectPoorest();
+  await core.play();
+  screen.answers.push("cancel");
+  await core.saveSlot(0);
+  assert.deepEqual(screen.messages.at(-1), {
+    text: "Rewrite save file?",
+    caption: "Confirmation",
+    icon: "information",
+    buttons: "okcancel",
+  });
+  assert.deepEqual(storage.files.get("/slots/00savedata.sav"), saved);
+
+  await core.loadSlot(0);
+  assert.deepEqual(view(core, screen), before);
+  assert.ok(!core.modified());
+});
+
+test("a command waits for its message; meanwhile nothing else runs and a file waits", async () => {
+  const { core, screen, storage } = await started();
+  await core.saveSlot(3);
+  const box = deferred();
+  screen.answers.push(box);
+  const saving = core.saveSlot(3); // "Rewrite save file?" stays open
+  await new Promise((r) => setTimeout(r, 10));
+  assert.ok(core.commandRunning());
+  assert.ok(!core.enabled("game"));
+  const row = core.focusedRow();
+  core.select(0, "only"); // the box is modal: ignored
+  assert.equal(core.focusedRow(), row);
+  await core.play(); // ignored, resolves at once
+  assert.equal(core.rowText(499, 0), "None");
+
+  storage.files.set("/open/1/played.sav", fixture("fuzz/corpus/savefile/valid-played.sav"));
+  let opened = null;
+  const opening = core.openPath("/open/1/played.sav").then((loaded) => (opened = loaded));
+  await new Promise((r) => setTimeout(r, 10));
+  assert.equal(opened, null); // waits for the box
+  box.resolve("ok");
+  await saving;
+  await opening;
+  assert.equal(opened, true);
+  assert.equal(screen.fileName, "/open/1/played.sav");
+  assert.ok(!core.commandRunning());
+});
+
+test("the About box is a command: files wait until it closes", async () => {
+  const { core, storage } = await started();
+  storage.files.set("/open/1/played.sav", fixture("fuzz/corpus/savefile/valid-played.sav"));
+  const box = deferred();
+  const about = core.about(() => box.promise);
+  assert.ok(core.commandRunning());
+  let opened = null;
+  const opening = core.openPath("/open/1/played.sav").then((loaded) => (opened = loaded));
+  await core.play(); // ignored
+  await new Promise((r) => setTimeout(r, 10));
+  assert.equal(opened, null);
+  assert.equal(core.rowText(499, 0), "None");
+  box.resolve();
+  await about;
+  await opening;
+  assert.equal(opened, true);
+});
+
+test("a refused file changes nothing and says so", async () => {
+  const { core, screen, storage } = await started();
+  const before = view(core, screen);
+  storage.files.set("/open/2/garbage.sav", new TextEncoder().encode("not a saved game"));
+  storage.files.set("/open/3/truncated.sav", fixture("fuzz/corpus/savefile/truncated-in-player.sav"));
+  storage.folders.add("/open/4/a folder");
+  for (const path of ["/open/2/garbage.sav", "/open/3/truncated.sav", "/open/4/a folder"]) {
+    assert.equal(await core.openPath(path), false);
+    assert.deepEqual(screen.messages.at(-1), {
+      text: `Can not open file.\r\n${path}`,
+      caption: "Abort",
+      icon: "warning",
+      buttons: "ok",
+    });
+    assert.deepEqual(view(core, screen), before);
+  }
+});
+
+test("the file commands ask first, and storage that fails loses nothing", async () => {
+  const { core, screen, storage } = await started();
+  core.select(499, "only");
+  await core.play();
+  // Ctrl+N on a changed game: "No" throws it away.
+  screen.answers.push("no");
+  await core.fileNew();
+  assert.equal(screen.messages.at(-1).text, "It is changed. Save file?");
+  assert.equal(core.rowText(499, 0), "None");
+  // Ctrl+O on a changed game: "Cancel" keeps it; "No" goes on to the dialog.
+  core.select(499, "only");
+  await core.play();
+  screen.answers.push("cancel");
+  screen.files.push("/open/9/never.sav");
+  await core.fileOpen();
+  assert.equal(core.rowText(499, 0), "Won");
+  assert.equal(screen.files.length, 1); // no dialog
+  storage.files.set("/open/9/never.sav", fixture("tests/wasm/expected/scripted.sav"));
+  screen.answers.push("no");
+  await core.fileOpen();
+  assert.equal(screen.fileName, "/open/9/never.sav");
+  assert.ok(!core.modified());
+  await core.menuNew(); // Game > New asks nothing
+  assert.equal(screen.messages.length, 3);
+  // Save on a game never saved goes to the dialog.
+  screen.files.push("/save/1/mine.sav");
+  await core.fileSave();
+  assert.ok(storage.files.has("/save/1/mine.sav"));
+  // A write the page fails counts as not written: the game says so and goes on.
+  storage.failWrites = true;
+  await core.saveSlot(4);
+  assert.equal(screen.messages.at(-1).text, "Can not save file.\r\n/slots/04savedata.sav");
+  assert.ok(!storage.files.has("/slots/04savedata.sav"));
+  storage.failWrites = false;
+  await core.saveSlot(4);
+  assert.ok(storage.files.has("/slots/04savedata.sav"));
+});
+
+// The played save with its main player's fields set (little-endian, as saved) and
+// each opponent passed through `opponent(points, unknown, result, index)`.
+function craftedSave({ maxPoint, point, wins }, opponent) {
+  const bytes = fixture("tests/wasm/expected/played-resaved.sav");
+  const data = new DataView(bytes.buffer);
+  data.setInt32(126, maxPoint, true);
+  data.setInt32(130, point, true);
+  bytes[142] = 0; // no weight worn
+  data.setUint16(143, 1, true);
+  data.setInt32(145, wins, true);
+  data.setInt32(149, wins, true);
+  for (let i = 0, at = 153; at < bytes.length; i++, at += 6) {
+    const [points, unknown, result] = opponent(data.getInt32(at, true), bytes[at + 4], bytes[at + 5], i);
+    data.setInt32(at, points, true);
+    bytes[at + 4] = unknown;
+    bytes[at + 5] = result;
+  }
+  return bytes;
+}
+
+test("the messages inside a match: the game over and the winner's", async () => {
+  const { core, screen, storage } = await started();
+  storage.files.set(
+    "/open/1/last-chance.sav",
+    craftedSave({ maxPoint: 2, point: 2, wins: 0 }, (p, u, r) => [p, u, r]),
+  );
+  assert.equal(await core.openPath("/open/1/last-chance.sav"), true);
+  const strong = [...Array(core.rowCount()).keys()].find(
+    (row) => core.rowText(row, 0) === "None" && Number(core.rowText(row, 1).replace(/\D/g, "")) > 2,
+  );
+  core.select(strong, "only");
+  await core.play();
+  assert.deepEqual(screen.messages.at(-1), {
+    text: "Too bad!!\r\nGame over!!",
+    caption: "Information",
+    icon: "information",
+    buttons: "ok",
+  });
+  assert.ok(core.gameOver() && !core.enabled("game") && !core.enabled("rest"));
+
+  const last = 1234;
+  storage.files.set(
+    "/open/2/one-to-go.sav",
+    craftedSave({ maxPoint: 1000000, point: 1000000, wins: 9999 }, (p, u, r, i) =>
+      i === last ? [1, 0, 0] : [p, u, 1],
+    ),
+  );
+  assert.equal(await core.openPath("/open/2/one-to-go.sav"), true);
+  assert.ok(!core.gameOver()); // a load starts the game anew
+  core.select(last, "only");
+  await core.play();
+  assert.equal(core.rowText(last, 0), "Won");
+  assert.equal(screen.messages.at(-1).text, "Congratulations!!\r\nYou are the No.1 soccer player!!");
+  assert.ok(core.gameOver());
+});
+
+test("an error that escapes a command ends only that command, in the error box", async () => {
+  const { core, screen } = await started();
+  const before = view(core, screen);
+  await core.clickHeader(7); // no such header: the list code throws
+  assert.equal(screen.messages.length, 1);
+  assert.equal(screen.messages[0].caption, "Goalvanta");
+  assert.equal(screen.messages[0].icon, "error");
+  assert.ok(!core.commandRunning());
+  assert.deepEqual(view(core, screen), before);
+  assert.deepEqual(core.columnCaptions(), ["vs Result", "\u25BCSoccer Point"]);
+  core.select(499, "only");
+  await core.play();
+  assert.equal(core.rowText(499, 0), "Won");
+});
+
+test("the bytes are the desktop's: the committed saves and the scripted game", async () => {
+  const { core, storage } = await started();
+  storage.files.set("/open/1/played.sav", fixture("fuzz/corpus/savefile/valid-played.sav"));
+  assert.equal(await core.openPath("/open/1/played.sav"), true);
+  await core.saveSlot(0);
+  assert.deepEqual(storage.files.get("/slots/00savedata.sav"), fixture("tests/wasm/expected/played-resaved.sav"));
+
+  // The script ByteExactTest.cpp plays natively: the sort ascending by points, the
+  // poorest beaten 40 times, a rest, then the sort by result both ways.
+  await core.clickHeader(1);
+  for (let i = 0; i < 40; i++) {
+    await core.selectPoorest();
+    await core.play();
+  }
+  await core.rest();
+  await core.clickHeader(0);
+  await core.clickHeader(0);
+  await core.saveSlot(1);
+  assert.deepEqual(storage.files.get("/slots/01savedata.sav"), fixture("tests/wasm/expected/scripted.sav"));
+});

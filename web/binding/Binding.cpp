@@ -1,0 +1,297 @@
+// The core's exports to the page (see README.md). Every command runs through the
+// file commands' one door, RunCommand, as the desktop window's do: an error that
+// escapes it is shown in the error box and ends only that command.
+#include "JsImports.h"
+#include "WebScreen.h"
+#include "WebStorage.h"
+#include "game/GameTables.h"
+#include "game/NumberFormat.h"
+#include "rules/FileCommands.h"
+#include "rules/Game.h"
+
+#include <cstdint>
+#include <emscripten/emscripten.h>
+#include <memory>
+#include <string>
+
+namespace goalvanta::web {
+namespace {
+
+// Where the ten slots are in the page's storage.
+constexpr const char* SlotFolder = "/slots/";
+
+struct TBinding {
+    TWebScreen Screen;
+    TWebStorage Storage;
+    TGame Game{Screen, Storage};
+    TFileCommands Files{Game, Screen, Storage, SlotFolder};
+    TBinding() { Screen.SetGame(&Game); }
+};
+
+TBinding& Binding() {
+    static TBinding binding;
+    return binding;
+}
+
+// The texts handed to the page stay valid until the next call that returns one.
+const char* Returned(std::string text) {
+    static std::string held;
+    held = std::move(text);
+    return held.c_str();
+}
+
+const char* SlotItems(const TFileCommands::TSlotItems& items) {
+    std::string packed;
+    for (const TFileCommands::TSlotItem& item : items)
+        packed += item.Caption + (item.Enabled ? "\x1f"
+                                                 "1\x1e"
+                                               : "\x1f"
+                                                 "0\x1e");
+    return Returned(std::move(packed));
+}
+
+// The commands the page can give, as core.ts numbers them.
+enum TWebCommand : int {
+    Start = 0,
+    Play,
+    Rest,
+    Buy,
+    SelectPoorest,
+    SelectNextUnknown,
+    ClickHeader,    // arg: the header's position
+    ChooseWeight,   // text: the weight's name
+    SwitchAutoRest, // arg: 1 on, 0 off
+    SwitchSelfJudging,
+    SelectionChanged,
+    MenuNew,
+    FileNew,
+    FileOpen,
+    FileSave,
+    FileSaveAs,
+    LoadSlot, // arg: the slot
+    SaveSlot,
+    OpenPath, // text: the path; the result is 1 when the game was loaded
+    ShopShown,
+};
+
+int Run(TWebCommand command, int arg, const std::string& text) {
+    TBinding& b = Binding();
+    // One at a time, as a modal box blocks the desktop's window; core.ts keeps
+    // the page from asking, this keeps the core safe should it ask anyway.
+    if (b.Files.CommandRunning())
+        return 0;
+    if (command == Start) {
+        // The desktop's first activation: once, and nothing else before it.
+        if (b.Game.Flags().Activated)
+            return 0;
+        b.Files.RunCommand([&] { b.Game.NewGame(); });
+        b.Game.Flags().Activated = true;
+        return 1;
+    }
+    if (!b.Game.Flags().Activated)
+        return 0; // no game to work on yet
+    int result = 0;
+    b.Files.RunCommand([&] {
+        switch (command) {
+        case Play:
+            result = b.Game.Execute(TCommand::Game);
+            break;
+        case Rest:
+            result = b.Game.Execute(TCommand::Rest);
+            break;
+        case Buy:
+            result = b.Game.Execute(TCommand::Buy);
+            break;
+        case SelectPoorest:
+            result = b.Game.Execute(TCommand::SelectThePoorest);
+            break;
+        case SelectNextUnknown:
+            result = b.Game.Execute(TCommand::SelectTheNextUnknown);
+            break;
+        case ClickHeader:
+            if (b.Game.Roster() != nullptr) {
+                // The marks first, then the roster in the order they now show.
+                const TTvSortState& sort = b.Screen.ToggleSort(arg);
+                b.Game.SortRoster(sort.SortColumnIndex, sort.SortDown);
+                result = 1;
+            }
+            break;
+        case ChooseWeight:
+            b.Game.ChooseWeight(text);
+            break;
+        case SwitchAutoRest:
+        case SwitchSelfJudging:
+            b.Game.SwitchSetting(command == SwitchAutoRest ? SettingAutoRest : SettingSelfJudging,
+                                 arg != 0);
+            break;
+        case SelectionChanged:
+            result = b.Game.Execute(TCommand::SetStatusBarText);
+            break;
+        case MenuNew:
+            // Game > New asks nothing, as on the desktop; Ctrl+N is FileNew.
+            b.Game.NewGame();
+            break;
+        case FileNew:
+            b.Files.FileNew();
+            break;
+        case FileOpen:
+            b.Files.FileOpen();
+            break;
+        case FileSave:
+            b.Files.FileSave();
+            break;
+        case FileSaveAs:
+            b.Files.FileSaveAs();
+            break;
+        case LoadSlot:
+            if (arg >= 0 && arg < TFileCommands::SlotCount)
+                b.Files.LoadSlot(arg);
+            break;
+        case SaveSlot:
+            if (arg >= 0 && arg < TFileCommands::SlotCount)
+                b.Files.SaveSlot(arg);
+            break;
+        case OpenPath:
+            // As a file dropped on the desktop's window: whatever stands at the
+            // path is loaded or refused with "Can not open file.", no question.
+            result = b.Game.LoadGameFile(text);
+            break;
+        case ShopShown:
+            // The desktop refills the shop each time its page is shown.
+            result = b.Game.Execute(TCommand::SetShopProducts);
+            break;
+        case Start:
+            break;
+        }
+    });
+    return result;
+}
+
+} // namespace
+} // namespace goalvanta::web
+
+using namespace goalvanta;
+using namespace goalvanta::web;
+
+extern "C" {
+
+// --- Reads for drawing ----------------------------------------------------------------------
+
+EMSCRIPTEN_KEEPALIVE std::int32_t gv_row_count() {
+    const TPlayerList* roster = Binding().Game.Roster();
+    return roster != nullptr ? roster->Count() : 0;
+}
+
+// Column 0: the result's name; column 1: the points, or "unknown" while hidden.
+EMSCRIPTEN_KEEPALIVE const char* gv_row_text(std::int32_t row, int column) {
+    const TPlayerList* roster = Binding().Game.Roster();
+    if (roster == nullptr || row < 0 || row >= roster->Count())
+        return "";
+    const TPlayer& opponent = roster->Items(row);
+    if (column == TGame::ResultColumn)
+        return GameTables().ResultNames.at(opponent.FResult).c_str();
+    return opponent.FUnknown ? "unknown" : Returned(FormatNumber(opponent.FSoccerPoint));
+}
+
+EMSCRIPTEN_KEEPALIVE int gv_row_result(std::int32_t row) {
+    const TPlayerList* roster = Binding().Game.Roster();
+    if (roster == nullptr || row < 0 || row >= roster->Count())
+        return 0;
+    return roster->Items(row).FResult;
+}
+
+EMSCRIPTEN_KEEPALIVE int gv_is_selected(std::int32_t row) {
+    return Binding().Screen.IsSelected(row) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t gv_focused_row() {
+    return Binding().Screen.FocusedRow();
+}
+
+EMSCRIPTEN_KEEPALIVE int gv_sort_column() {
+    return Binding().Screen.SortState().SortColumnIndex;
+}
+
+EMSCRIPTEN_KEEPALIVE int gv_sort_down() {
+    return Binding().Screen.SortState().SortDown ? 1 : 0;
+}
+
+// The headers' captions with the sort mark, separated by '\x1f'.
+EMSCRIPTEN_KEEPALIVE const char* gv_column_captions() {
+    std::string packed;
+    for (const TTvListColumn& column : Binding().Screen.Columns())
+        packed += (packed.empty() ? "" : "\x1f") + column.Caption;
+    return Returned(std::move(packed));
+}
+
+// 0 Game, 1 Rest, 2 Buy, 3 Select the poorest, 4 Select the next unknown.
+EMSCRIPTEN_KEEPALIVE int gv_enabled(int which) {
+    static constexpr TCommand commands[] = {TCommand::Game, TCommand::Rest, TCommand::Buy,
+                                            TCommand::SelectThePoorest,
+                                            TCommand::SelectTheNextUnknown};
+    if (which < 0 || which >= static_cast<int>(std::size(commands)))
+        return 0;
+    const TGame& game = Binding().Game;
+    return game.Flags().Activated && game.IsEnabled(commands[which]) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int gv_modified() {
+    return Binding().Game.Flags().Modified ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int gv_game_over() {
+    return Binding().Game.Flags().GameOver ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int gv_command_running() {
+    return Binding().Files.CommandRunning() ? 1 : 0;
+}
+
+// Each slot's caption and '\x1f' then 1 or 0 for enabled, each ended by '\x1e'.
+EMSCRIPTEN_KEEPALIVE const char* gv_slot_items(int load) {
+    TFileCommands& files = Binding().Files;
+    return SlotItems(load != 0 ? files.LoadSlotItems() : files.SaveSlotItems());
+}
+
+// --- Selection ------------------------------------------------------------------------------
+
+EMSCRIPTEN_KEEPALIVE void gv_select(std::int32_t row, int mode) {
+    if (mode >= 0 && mode <= static_cast<int>(TWebScreen::TSelect::Add))
+        Binding().Screen.Select(row, static_cast<TWebScreen::TSelect>(mode));
+}
+
+EMSCRIPTEN_KEEPALIVE void gv_select_all() {
+    Binding().Screen.SelectAll();
+}
+
+EMSCRIPTEN_KEEPALIVE void gv_set_focus(std::int32_t row) {
+    Binding().Screen.SetFocus(row);
+}
+
+EMSCRIPTEN_KEEPALIVE void gv_set_shop_focus(std::int32_t index) {
+    Binding().Screen.SetShopFocus(index);
+}
+
+// --- Commands (may suspend: called through Asyncify) -----------------------------------------
+
+EMSCRIPTEN_KEEPALIVE int gv_command(int command, int arg, const char* text) {
+    return Run(static_cast<TWebCommand>(command), arg, text != nullptr ? text : "");
+}
+
+// --- Files from outside: they wait while a command runs --------------------------------------
+
+EMSCRIPTEN_KEEPALIVE int gv_accept_path(const char* path) {
+    return Binding().Files.AcceptPath(path) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int gv_path_ready() {
+    return Binding().Files.PathReadyToOpen() ? 1 : 0;
+}
+
+// The next waiting path, taken off the queue, or null.
+EMSCRIPTEN_KEEPALIVE const char* gv_take_pending_path() {
+    const std::optional<std::string> path = Binding().Files.TakePendingPath();
+    return path ? Returned(*path) : nullptr;
+}
+
+} // extern "C"

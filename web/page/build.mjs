@@ -1,0 +1,86 @@
+#!/usr/bin/env node
+// Builds the browser edition's static folder:
+//   node web/page/build.mjs --core <dir with core.js and core.wasm> --out build/web
+// The page's TypeScript is bundled by esbuild (one ES module, minified); the HTML,
+// CSS, manifest, icons, help page and the core's two files are copied beside it.
+// Nothing here needs the network, and the whole build takes well under a second.
+import { build } from "esbuild";
+import { copyFileSync, cpSync, existsSync, mkdirSync, readdirSync, rmSync, statSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, "..", "..");
+
+function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  if (at === -1) return fallback;
+  const value = process.argv[at + 1];
+  if (value === undefined || value.startsWith("--")) {
+    console.error(`build.mjs: ${name} needs a value`);
+    process.exit(2);
+  }
+  return value;
+}
+
+const coreDir = resolve(option("--core", join(root, "build", "wasm", "web")));
+const outDir = resolve(option("--out", join(root, "build", "web")));
+const started = performance.now();
+
+for (const file of ["core.js", "core.wasm"]) {
+  if (!existsSync(join(coreDir, file))) {
+    console.error(`build.mjs: ${join(coreDir, file)} is missing: build the core first (cmake --build --preset wasm)`);
+    process.exit(1);
+  }
+}
+
+// A fresh folder: a file left from an older layout would be served, and cached by
+// the service worker, for ever.
+rmSync(outDir, { recursive: true, force: true });
+mkdirSync(outDir, { recursive: true });
+
+const common = {
+  bundle: true,
+  format: "esm",
+  target: "es2022",
+  minify: true,
+  sourcemap: false,
+  legalComments: "none",
+  logLevel: "warning",
+};
+await build({
+  ...common,
+  entryPoints: [join(here, "src", "main.ts")],
+  outfile: join(outDir, "app.js"),
+  // The core's loader is a file of its own, loaded by the page at run time.
+  external: ["./core.js"],
+});
+
+const copy = (from, to) => {
+  if (existsSync(from)) copyFileSync(from, join(outDir, to));
+};
+copy(join(here, "index.html"), "index.html");
+copy(join(here, "style.css"), "style.css");
+copy(join(here, "manifest.webmanifest"), "manifest.webmanifest");
+copy(join(root, "data", "goalvanta_help.html"), "help.html");
+copy(join(coreDir, "core.js"), "core.js");
+copy(join(coreDir, "core.wasm"), "core.wasm");
+if (existsSync(join(here, "icons")) && statSync(join(here, "icons")).isDirectory())
+  cpSync(join(here, "icons"), join(outDir, "icons"), { recursive: true });
+
+// The service worker last: it lists, and is versioned by, every other file.
+if (existsSync(join(here, "src", "sw.ts"))) {
+  const { buildVersion, precacheFiles } = await import("./swbuild.mjs");
+  await build({
+    ...common,
+    entryPoints: [join(here, "src", "sw.ts")],
+    outfile: join(outDir, "sw.js"),
+    define: {
+      __BUILD_VERSION__: JSON.stringify(buildVersion(outDir)),
+      __PRECACHE_FILES__: JSON.stringify(precacheFiles(outDir)),
+    },
+  });
+}
+
+const files = readdirSync(outDir).length;
+console.log(`build.mjs: ${outDir} (${files} entries) in ${Math.round(performance.now() - started)} ms`);

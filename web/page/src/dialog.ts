@@ -1,0 +1,133 @@
+// The game's message boxes as modal <dialog>s: the caption as the title, the text with
+// its line breaks, the desktop's buttons and default button; Escape answers Cancel
+// where there is one (and OK where OK is the only button, as a box with one button
+// closes on Escape).
+import type { Answer, Buttons, Icon } from "./core";
+
+const Labels: Record<Answer, string> = { ok: "OK", cancel: "Cancel", yes: "Yes", no: "No" };
+const Sets: Record<Buttons, { answers: Answer[]; default: Answer; escape: Answer }> = {
+  ok: { answers: ["ok"], default: "ok", escape: "ok" },
+  okcancel: { answers: ["ok", "cancel"], default: "cancel", escape: "cancel" },
+  yesnocancel: { answers: ["yes", "no", "cancel"], default: "yes", escape: "cancel" },
+};
+const Marks: Record<Icon, string> = { information: "i", warning: "!", error: "×", question: "?" };
+
+let openCount = 0;
+// Whether a message (or the About box) is open: nothing else may reach the game then.
+export function dialogOpen(): boolean {
+  return openCount > 0;
+}
+
+const box = document.getElementById("message") as HTMLDialogElement;
+const title = document.getElementById("message-title") as HTMLElement;
+const body = document.getElementById("message-text") as HTMLElement;
+const icon = box.querySelector(".message-icon") as HTMLElement;
+const row = box.querySelector(".buttons") as HTMLElement;
+// Each kind of box keeps its buttons: made once, swapped in whole.
+const made = new Map<Buttons, HTMLButtonElement[]>();
+let settle: ((answer: Answer) => void) | null = null;
+let escapeAnswer: Answer = "ok";
+let shownButtons: Buttons | null = null;
+// Counts the boxes shown: a box that follows another at once is a new one.
+let serial = 0;
+
+function buttonsFor(kind: Buttons): HTMLButtonElement[] {
+  let list = made.get(kind);
+  if (!list) {
+    const set = Sets[kind];
+    list = set.answers.map((answer) => {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.textContent = Labels[answer];
+      button.value = answer;
+      if (answer === set.default) button.classList.add("default");
+      button.addEventListener("click", () => finish(answer));
+      return button;
+    });
+    made.set(kind, list);
+  }
+  return list;
+}
+
+function finish(answer: Answer): void {
+  const done = settle;
+  if (!done) return;
+  settle = null;
+  box.close();
+  openCount--;
+  done(answer);
+}
+
+box.addEventListener("cancel", (event) => {
+  event.preventDefault();
+  finish(escapeAnswer);
+});
+// Enter on the text (nothing else is focusable) chooses the focused button as usual;
+// a submit of the form would close the box without an answer.
+box.addEventListener("submit", (event) => event.preventDefault());
+
+// The first modal dialog a page shows costs several milliseconds more than later ones
+// (the top layer and its backdrop are set up): paid once, unseen, while the page is idle
+// rather than in the frame of the first message.
+export function prepareMessages(): void {
+  if (settle || box.open) return;
+  const focused = document.activeElement as HTMLElement | null;
+  box.showModal();
+  box.close();
+  focused?.focus({ preventScroll: true });
+}
+
+export function showMessage(text: string, caption: string, kind: Icon, buttons: Buttons): Promise<Answer> {
+  if (settle) return Promise.resolve("cancel"); // one box at a time, as the core asks
+  const set = Sets[buttons];
+  title.textContent = caption;
+  body.textContent = text.replace(/\r\n/g, "\n");
+  icon.textContent = Marks[kind];
+  box.dataset.icon = kind;
+  // A question is an alert that wants an answer; a message is a plain dialog.
+  box.setAttribute("role", buttons === "ok" ? "dialog" : "alertdialog");
+  if (shownButtons !== buttons) {
+    row.replaceChildren(...buttonsFor(buttons));
+    shownButtons = buttons;
+  }
+  escapeAnswer = set.escape;
+  for (const button of buttonsFor(buttons)) button.autofocus = button.value === set.default;
+  openCount++;
+  box.dataset.serial = String(++serial);
+  return new Promise<Answer>((resolve) => {
+    settle = resolve;
+    box.showModal();
+  });
+}
+
+// The About box: the desktop's texts, page-side (nothing in it touches the game).
+let about: HTMLDialogElement | null = null;
+export function showAbout(): Promise<void> {
+  if (!about) {
+    about = document.createElement("dialog");
+    about.className = "about";
+    about.setAttribute("aria-labelledby", "about-title");
+    about.innerHTML = `<form method="dialog">
+<h2 id="about-title">Goalvanta About</h2>
+<div class="message-body"><img src="icons/icon-192.png" alt="" width="32" height="32">
+<div><p class="product">Goalvanta  Version 1.00</p><p>Copyright (C) 2026 The Goalvanta developers</p>
+<p><a href="https://goalvanta.example/" target="_blank" rel="noopener" title="Home page">https://goalvanta.example/</a></p>
+<p><a href="mailto:support@goalvanta.example" title="E-mail">support@goalvanta.example</a></p></div></div>
+<div class="buttons"><button type="submit" class="default" autofocus>OK</button></div></form>`;
+    (about.querySelector(".product") as HTMLElement).style.whiteSpace = "pre";
+    document.body.append(about);
+  }
+  const shown = about;
+  openCount++;
+  return new Promise<void>((resolve) => {
+    shown.addEventListener(
+      "close",
+      () => {
+        openCount--;
+        resolve();
+      },
+      { once: true },
+    );
+    shown.showModal();
+  });
+}

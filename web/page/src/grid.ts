@@ -1,0 +1,426 @@
+// The roster: a grid of every opponent, of which only the rows in view are in the
+// page. The rows have one fixed height; a body as tall as all of them gives the scroll
+// bar its range, and a small pool of row elements is moved to where the view is.
+//
+// A redraw reads the core (selection, focus, texts) for the rows in view and writes
+// only what differs from what each element shows. It reads no layout: the scroll
+// position and the view's height are kept from the scroll and resize events, so a
+// redraw after a command never forces the browser to lay the page out in between.
+import type { Core } from "./core";
+
+export interface RosterActions {
+  play(): void;
+  rest(): void;
+  // The selection or focus changed: the status bar follows.
+  selectionChanged(): void;
+  sort(column: number): void;
+  contextMenu(x: number, y: number): void;
+}
+
+interface Slot {
+  el: HTMLElement;
+  icon: HTMLElement;
+  text0: Text;
+  text1: Text;
+  row: number; // -1: hidden
+  top: number;
+  selected: boolean;
+  focused: boolean;
+  result: number;
+  t0: string;
+  t1: string;
+}
+
+const DoubleTapMs = 400;
+
+export class RosterGrid {
+  private core: Core | null = null;
+  private readonly body: HTMLElement;
+  private readonly heads: HTMLElement[];
+  private readonly marks: HTMLElement[];
+  private slots: Slot[] = [];
+  private rowHeight = 28;
+  private headHeight = 28;
+  private viewHeight = 0;
+  private scrollTop = 0;
+  private count = -1;
+  private sortKey = "";
+  private pendingScroll: number | null = null;
+  private frame = 0;
+  // Whether the core changed something since the last draw; a draw that only follows
+  // the scroll position (its scroll event after a key moved it) reads nothing then.
+  private dirty = true;
+  private drawnFirst = -1;
+  private lastTap = { row: -1, time: 0 };
+  private pointerType = "mouse";
+  private slotIds = 0;
+
+  constructor(
+    private readonly grid: HTMLElement,
+    private readonly actions: RosterActions,
+  ) {
+    this.body = grid.querySelector(".body") as HTMLElement;
+    this.heads = [...grid.querySelectorAll<HTMLElement>('[role="columnheader"]')];
+    this.marks = this.heads.map((head) => head.querySelector(".mark") as HTMLElement);
+    this.measure();
+    // Redrawn only when a size really changed: the Players page hidden behind another
+    // tab and shown again keeps its sizes and its scroll position (the browser keeps
+    // it), so the rows a command changed meanwhile are drawn in that command's own
+    // frame, not a frame later from here.
+    new ResizeObserver(() => {
+      if (this.measure()) this.draw();
+    }).observe(grid);
+    matchMedia("(pointer: coarse)").addEventListener("change", () => {
+      if (this.measure()) this.draw();
+    });
+    grid.addEventListener("scroll", () => {
+      this.scrollTop = grid.scrollTop;
+      this.draw();
+    });
+    grid.addEventListener("keydown", (event) => this.key(event));
+    this.body.addEventListener("pointerdown", (event) => this.press(event));
+    this.body.addEventListener("click", (event) => this.tap(event));
+    this.body.addEventListener("dblclick", (event) => {
+      if (this.pointerType !== "touch" && this.rowAt(event) >= 0) this.actions.play();
+    });
+    grid.addEventListener("contextmenu", (event) => {
+      if ((event.target as Element).closest(".head")) return;
+      event.preventDefault();
+      this.actions.contextMenu(event.clientX, event.clientY);
+    });
+    for (const head of this.heads) {
+      const button = head.querySelector("button") as HTMLButtonElement;
+      button.tabIndex = 0;
+      // A click sorts and leaves the keyboard where it was, as the desktop's header
+      // (reached by Tab only); Enter then still plays.
+      button.addEventListener("pointerdown", (event) => {
+        if (event.pointerType !== "touch") event.preventDefault();
+      });
+      button.addEventListener("click", () => this.actions.sort(Number(button.dataset.col)));
+      // The header keeps its keys to itself: Enter and Space sort, not play or rest.
+      button.addEventListener("keydown", (event) => {
+        if (event.key === "Enter" || event.key === " ") event.stopPropagation();
+        if (event.key === "ArrowDown") {
+          event.preventDefault();
+          event.stopPropagation();
+          grid.focus();
+        }
+      });
+    }
+  }
+
+  setCore(core: Core): void {
+    this.core = core;
+    this.changed();
+  }
+
+  // Sizes come from CSS (a row is taller under a finger); read once here, not per draw.
+  // Whether anything changed. A hidden grid (its page behind another tab) has no size:
+  // what it had is kept for when it shows again.
+  private measure(): boolean {
+    const height = this.grid.clientHeight;
+    if (height === 0 && this.grid.getClientRects().length === 0) return false;
+    const rowHeight = parseFloat(getComputedStyle(this.grid).getPropertyValue("--row")) || 28;
+    const viewHeight = Math.max(0, height - rowHeight);
+    const scrollTop = this.grid.scrollTop;
+    if (
+      rowHeight === this.rowHeight &&
+      viewHeight === this.viewHeight &&
+      scrollTop === this.scrollTop &&
+      this.count >= 0
+    )
+      return false;
+    if (rowHeight !== this.rowHeight) this.count = -1; // the body's height in the new row height
+    this.rowHeight = rowHeight;
+    this.headHeight = rowHeight;
+    this.viewHeight = viewHeight;
+    this.scrollTop = scrollTop;
+    const wanted = Math.ceil(this.viewHeight / this.rowHeight) + 2;
+    while (this.slots.length < wanted) this.slots.push(this.makeSlot());
+    this.dirty = true;
+    return true;
+  }
+
+  private makeSlot(): Slot {
+    const el = document.createElement("div");
+    el.className = "row";
+    el.setAttribute("role", "row");
+    el.id = `roster-row-${this.slotIds++}`;
+    el.hidden = true;
+    const c0 = document.createElement("div");
+    c0.className = "c0";
+    c0.setAttribute("role", "gridcell");
+    const icon = document.createElement("span");
+    icon.className = "ri";
+    icon.setAttribute("aria-hidden", "true");
+    const text0 = document.createTextNode("");
+    c0.append(icon, text0);
+    const c1 = document.createElement("div");
+    c1.className = "c1";
+    c1.setAttribute("role", "gridcell");
+    const text1 = document.createTextNode("");
+    c1.append(text1);
+    el.append(c0, c1);
+    this.body.append(el);
+    return { el, icon, text0, text1, row: -1, top: -1, selected: false, focused: false, result: -1, t0: "", t1: "" };
+  }
+
+  // The screen's rosterChanged: drawn once, before the next frame, however often a
+  // command calls it.
+  changed(): void {
+    this.dirty = true;
+    if (this.frame) return;
+    this.frame = requestAnimationFrame(() => {
+      this.frame = 0;
+      this.draw();
+    });
+  }
+
+  // Draws now if a redraw is waiting (a command just ended).
+  flush(): void {
+    if (!this.frame) return;
+    cancelAnimationFrame(this.frame);
+    this.frame = 0;
+    this.draw();
+  }
+
+  scrollIntoView(row: number): void {
+    const top = row * this.rowHeight;
+    let target = this.pendingScroll ?? this.scrollTop;
+    if (top < target) target = top;
+    else if (top + this.rowHeight > target + this.viewHeight) target = top + this.rowHeight - this.viewHeight;
+    if (target !== this.scrollTop || this.pendingScroll !== null) {
+      this.pendingScroll = Math.max(0, target);
+      this.changed();
+    }
+  }
+
+  visibleRows(): number {
+    return Math.max(1, Math.floor(this.viewHeight / this.rowHeight));
+  }
+
+  draw(): void {
+    const core = this.core;
+    if (!core) return;
+    const n = core.rowCount();
+    const h = this.rowHeight;
+    if (n !== this.count) {
+      this.count = n;
+      this.body.style.height = `${n * h}px`;
+      this.grid.setAttribute("aria-rowcount", String(n + 1));
+    }
+    if (this.pendingScroll !== null) {
+      // Clamped here, from the known sizes: reading it back would force a layout.
+      const target = Math.min(this.pendingScroll, Math.max(0, n * h - this.viewHeight));
+      this.pendingScroll = null;
+      if (target !== this.scrollTop) {
+        this.scrollTop = target;
+        this.grid.scrollTop = target;
+      }
+    }
+    const first = Math.max(0, Math.floor(this.scrollTop / h));
+    if (!this.dirty && first === this.drawnFirst) return;
+    this.dirty = false;
+    this.drawnFirst = first;
+    const sortKey = `${core.sortColumn()}${core.sortDown() ? "d" : "u"}`;
+    if (sortKey !== this.sortKey) {
+      this.sortKey = sortKey;
+      const column = core.sortColumn();
+      const down = core.sortDown();
+      this.heads.forEach((head, i) => {
+        if (i === column) head.setAttribute("aria-sort", down ? "descending" : "ascending");
+        else head.removeAttribute("aria-sort");
+        this.marks[i].textContent = i === column ? (down ? "\u25BC" : "\u25B2") : "";
+      });
+    }
+    const focus = core.focusedRow();
+    let active = "";
+    for (let i = 0; i < this.slots.length; i++) {
+      const slot = this.slots[i];
+      const row = first + i;
+      if (row >= n) {
+        if (slot.row !== -1) {
+          slot.row = -1;
+          slot.el.hidden = true;
+        }
+        continue;
+      }
+      if (slot.row === -1) slot.el.hidden = false;
+      if (slot.row !== row) {
+        slot.row = row;
+        slot.el.setAttribute("aria-rowindex", String(row + 2));
+      }
+      const top = row * h;
+      if (slot.top !== top) {
+        slot.top = top;
+        slot.el.style.transform = `translateY(${top}px)`;
+      }
+      const t0 = core.rowText(row, 0);
+      if (t0 !== slot.t0) slot.text0.data = slot.t0 = t0;
+      const t1 = core.rowText(row, 1);
+      if (t1 !== slot.t1) slot.text1.data = slot.t1 = t1;
+      const result = core.rowResult(row);
+      if (result !== slot.result) {
+        slot.result = result;
+        if (result >= 0 && result <= 3) slot.icon.dataset.r = String(result);
+        else delete slot.icon.dataset.r;
+      }
+      const selected = core.isSelected(row);
+      if (selected !== slot.selected) {
+        slot.selected = selected;
+        slot.el.setAttribute("aria-selected", String(selected));
+      }
+      const focused = row === focus;
+      if (focused !== slot.focused) {
+        slot.focused = focused;
+        slot.el.classList.toggle("focus", focused);
+      }
+      if (focused) active = slot.el.id;
+    }
+    if ((this.grid.getAttribute("aria-activedescendant") ?? "") !== active) {
+      if (active) this.grid.setAttribute("aria-activedescendant", active);
+      else this.grid.removeAttribute("aria-activedescendant");
+    }
+  }
+
+  private rowAt(event: Event): number {
+    const el = (event.target as Element).closest(".row");
+    if (!el) return -1;
+    const slot = this.slots.find((s) => s.el === el);
+    return slot ? slot.row : -1;
+  }
+
+  // A mouse selects on press, as the desktop's list; a finger on tap (so a swipe scrolls).
+  private press(event: PointerEvent): void {
+    this.pointerType = event.pointerType;
+    if (event.pointerType === "touch") return;
+    const row = this.rowAt(event);
+    if (row < 0 || !this.core) return;
+    if (event.button === 2) {
+      // A right press on an opponent outside the selection selects it alone.
+      if (!this.core.isSelected(row)) this.select(row, "only");
+      return;
+    }
+    if (event.button !== 0) return;
+    const toggle = event.ctrlKey || event.metaKey;
+    this.select(row, event.shiftKey ? (toggle ? "add" : "range") : toggle ? "toggle" : "only");
+  }
+
+  private tap(event: MouseEvent): void {
+    if (this.pointerType !== "touch") return;
+    const row = this.rowAt(event);
+    if (row < 0) return;
+    const now = performance.now();
+    const second = this.lastTap.row === row && now - this.lastTap.time < DoubleTapMs;
+    this.lastTap = { row: second ? -1 : row, time: now };
+    if (second) {
+      this.actions.play();
+      return;
+    }
+    this.select(row, "only");
+  }
+
+  private select(row: number, mode: "only" | "toggle" | "range" | "add"): void {
+    if (!this.core) return;
+    this.core.select(row, mode);
+    this.scrollIntoView(row);
+    this.changed();
+    this.actions.selectionChanged();
+  }
+
+  private key(event: KeyboardEvent): void {
+    const core = this.core;
+    if (!core || event.target !== this.grid) return;
+    const n = core.rowCount();
+    const ctrl = event.ctrlKey || event.metaKey;
+    const focus = core.focusedRow();
+    let target = -1;
+    switch (event.key) {
+      case "ArrowDown":
+        target = Math.min(n - 1, focus + 1);
+        break;
+      case "ArrowUp":
+        target = Math.max(0, focus < 0 ? 0 : focus - 1);
+        break;
+      case "PageDown":
+        target = Math.min(n - 1, Math.max(0, focus) + this.visibleRows() - 1);
+        break;
+      case "PageUp":
+        target = Math.max(0, focus - this.visibleRows() + 1);
+        break;
+      case "Home":
+        target = 0;
+        break;
+      case "End":
+        target = n - 1;
+        break;
+      case "Enter":
+        event.preventDefault();
+        this.actions.play();
+        return;
+      case " ":
+        event.preventDefault();
+        // The desktop rests on Space; the list also marks the focused row (Ctrl: toggles).
+        if (focus >= 0) this.select(focus, ctrl ? "toggle" : "add");
+        if (!ctrl) this.actions.rest();
+        return;
+      case "Backspace":
+        event.preventDefault();
+        this.actions.rest();
+        return;
+      case "ArrowLeft":
+        if (event.altKey) {
+          event.preventDefault();
+          this.actions.rest();
+        }
+        return;
+      case "0":
+        if (event.code === "Numpad0") {
+          event.preventDefault();
+          this.actions.rest();
+        }
+        return;
+      case "a":
+      case "A":
+        if (ctrl && !event.altKey) {
+          event.preventDefault();
+          core.selectAll();
+          this.changed();
+          this.actions.selectionChanged();
+        }
+        return;
+      case "F10":
+        if (!event.shiftKey) return;
+      // falls through: Shift+F10 is the context menu's key
+      case "ContextMenu":
+        event.preventDefault();
+        this.menuAtFocus();
+        return;
+      default:
+        return;
+    }
+    event.preventDefault();
+    if (n === 0 || target < 0) return;
+    if (event.shiftKey) this.select(target, "range");
+    else if (ctrl) {
+      core.setFocus(target);
+      this.scrollIntoView(target);
+      this.changed();
+      this.actions.selectionChanged();
+    } else this.select(target, "only");
+  }
+
+  private menuAtFocus(): void {
+    const core = this.core;
+    if (!core) return;
+    const focus = core.focusedRow();
+    // Where the focused row is drawn, else the list's corner.
+    const box = this.grid.getBoundingClientRect();
+    let y = box.top + this.headHeight + 4;
+    if (focus >= 0) {
+      const offset = focus * this.rowHeight - this.scrollTop;
+      if (offset >= 0 && offset < this.viewHeight) y = box.top + this.headHeight + offset + this.rowHeight;
+    }
+    this.actions.contextMenu(box.left + 24, Math.min(y, box.bottom - 4));
+  }
+}

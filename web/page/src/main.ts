@@ -1,0 +1,316 @@
+// The page: the window's menus, panel, pages and status bar around the game's core.
+// Every command goes to the core, which runs it through its one door and draws
+// through the Screen below; the page only turns clicks and keys into those calls.
+import { loadCore, type Core, type Screen, type Storage } from "./core";
+import { dialogOpen, prepareMessages, showAbout, showMessage } from "./dialog";
+import { RosterGrid } from "./grid";
+import { Menus, type Entry, type MenuSource } from "./menus";
+import { Panel } from "./panel";
+import { ShopList } from "./shop";
+import { registerServiceWorker, startPlatform } from "./launch";
+import { openHandOver } from "./single";
+
+let core: Core | null = null;
+let fileName = "";
+let storageMessage: () => string | null = () => null;
+
+// --- Commands -----------------------------------------------------------------------
+
+// Runs one of the user's commands. The core ignores one that comes while another runs
+// (a message box open), as a modal box blocks the desktop's window; the page's own
+// steps of one key (Space marks the row, then rests) follow each other in order.
+let tail: Promise<unknown> = Promise.resolve();
+function command(run: (core: Core) => Promise<unknown>): void {
+  const c = core;
+  if (!c || dialogOpen()) return;
+  tail = tail
+    .then(() => (dialogOpen() ? undefined : run(c)))
+    .catch((error) => console.error("command failed:", error))
+    .finally(() => roster.flush());
+}
+
+const play = () => command((c) => c.play());
+const rest = () => command((c) => c.rest());
+const buy = () => command((c) => c.buy());
+const enabled = (which: Parameters<Core["enabled"]>[0]) => () => !!core && core.enabled(which);
+
+// --- The views ------------------------------------------------------------------------
+
+const menus = new Menus(document.getElementById("menubar") as HTMLElement, {
+  game: {
+    items: (): Entry[] => [
+      { label: "New", run: () => command((c) => c.menuNew()) },
+      "separator",
+      {
+        label: "Open…",
+        key: "Ctrl+O",
+        run: () => (secondTabOpen ? void secondTabOpen() : command((c) => c.fileOpen())),
+      },
+      { label: "Save", key: "Ctrl+S", run: () => command((c) => c.fileSave()) },
+      { label: "Save As…", run: () => command((c) => c.fileSaveAs()) },
+    ],
+  },
+  load: slotMenu(
+    () => core?.loadSlotItems() ?? [],
+    (slot) => command((c) => c.loadSlot(slot)),
+  ),
+  save: slotMenu(
+    () => core?.saveSlotItems() ?? [],
+    (slot) => command((c) => c.saveSlot(slot)),
+  ),
+  players: { items: () => playersItems },
+  help: {
+    items: (): Entry[] => [{ label: "Help", key: "F1", run: openHelp }, "separator", { label: "About", run: about }],
+  },
+});
+
+function slotMenu(items: () => { caption: string; enabled: boolean }[], run: (slot: number) => void): MenuSource {
+  return {
+    digits: true,
+    items: () =>
+      items().map((item, slot) => ({
+        label: item.caption,
+        key: String(slot),
+        enabled: () => item.enabled,
+        run: () => run(slot),
+      })),
+  };
+}
+
+// The roster's context menu, also the Players menu of the bar (a phone has no right
+// button and no Menu key).
+const playersItems: Entry[] = [
+  { label: "Game", run: play, enabled: enabled("game") },
+  "separator",
+  { label: "Rest 50 $", run: rest, enabled: enabled("rest") },
+  "separator",
+  { label: "Select the poorest", run: () => command((c) => c.selectPoorest()), enabled: enabled("selectPoorest") },
+  {
+    label: "Select the next unknown",
+    run: () => command((c) => c.selectNextUnknown()),
+    enabled: enabled("selectNextUnknown"),
+  },
+];
+const playersMenu: MenuSource = { items: () => playersItems };
+const shopMenu: MenuSource = { items: () => [{ label: "Buy", run: buy, enabled: enabled("buy") }] };
+
+const roster = new RosterGrid(document.getElementById("roster") as HTMLElement, {
+  play,
+  rest,
+  selectionChanged: () => command((c) => c.selectionChanged()),
+  sort: (column) => command((c) => c.clickHeader(column)),
+  contextMenu: (x, y) => {
+    if (core && !dialogOpen()) menus.popup(playersMenu, x, y);
+  },
+});
+
+const panel = new Panel({
+  chooseWeight: (name) => command((c) => c.chooseWeight(name)),
+  switchSetting: (which, on) => command((c) => c.switchSetting(which, on)),
+});
+
+const shop = new ShopList(document.getElementById("shop") as HTMLElement, {
+  focus: (index) => core?.setShopFocus(index),
+  buy,
+  contextMenu: (x, y) => {
+    if (core && !dialogOpen()) menus.popup(shopMenu, x, y);
+  },
+});
+
+// --- Tabs -----------------------------------------------------------------------------
+
+const tabs = [...document.querySelectorAll<HTMLButtonElement>('#tabs [role="tab"]')];
+const pages = tabs.map((tab) => document.getElementById(tab.getAttribute("aria-controls") ?? "") as HTMLElement);
+let currentTab = 0;
+
+function selectTab(index: number, focus: boolean): void {
+  if (index !== currentTab) {
+    tabs[currentTab].setAttribute("aria-selected", "false");
+    tabs[currentTab].tabIndex = -1;
+    pages[currentTab].hidden = true;
+    tabs[index].setAttribute("aria-selected", "true");
+    tabs[index].tabIndex = 0;
+    pages[index].hidden = false;
+    currentTab = index;
+    // The shop is filled as its page shows, as the desktop's is.
+    if (index === 1) command((c) => c.shopShown());
+  }
+  if (focus) tabs[index].focus();
+}
+
+tabs.forEach((tab, index) => {
+  tab.addEventListener("click", () => selectTab(index, false));
+  tab.addEventListener("keydown", (event) => {
+    let next = -1;
+    if (event.key === "ArrowRight") next = (index + 1) % tabs.length;
+    else if (event.key === "ArrowLeft") next = (index + tabs.length - 1) % tabs.length;
+    else if (event.key === "Home") next = 0;
+    else if (event.key === "End") next = tabs.length - 1;
+    if (next < 0) return;
+    event.preventDefault();
+    selectTab(next, true);
+  });
+});
+
+// --- Help and About -------------------------------------------------------------------
+
+function openHelp(): void {
+  window.open("help.html", "_blank", "noopener");
+}
+
+function about(): void {
+  if (!core || dialogOpen()) return;
+  menus.close(false);
+  // Run as a command: a file dropped meanwhile waits until the box is closed.
+  void core.about(showAbout);
+}
+
+// --- Keys anywhere on the page --------------------------------------------------------
+
+document.addEventListener("keydown", (event) => {
+  if (dialogOpen() || event.defaultPrevented) return;
+  const ctrl = (event.ctrlKey || event.metaKey) && !event.altKey;
+  if (ctrl && !event.shiftKey) {
+    const key = event.key.toLowerCase();
+    const run =
+      key === "n"
+        ? (c: Core) => c.fileNew()
+        : key === "o"
+          ? (c: Core) => c.fileOpen()
+          : key === "s"
+            ? (c: Core) => c.fileSave()
+            : null;
+    if (run) {
+      event.preventDefault();
+      menus.close(false);
+      if (key === "o" && secondTabOpen) void secondTabOpen();
+      else command(run);
+      return;
+    }
+  }
+  if (event.key === "F1" && !ctrl && !event.shiftKey) {
+    event.preventDefault();
+    openHelp();
+  } else if (event.key === "F10" && !event.shiftKey && !ctrl) {
+    event.preventDefault();
+    menus.focusBar();
+  }
+});
+
+// --- The browser's screen -------------------------------------------------------------
+
+let busyTimer = 0;
+// The busy cursor shows only for a command that takes a while: one that ends within a
+// frame or two never restyles the page.
+function waitCursor(on: boolean): void {
+  if (on) {
+    if (!busyTimer) busyTimer = window.setTimeout(() => document.body.classList.add("busy"), 200);
+  } else {
+    clearTimeout(busyTimer);
+    busyTimer = 0;
+    document.body.classList.remove("busy");
+  }
+}
+
+function message(
+  text: string,
+  caption: string,
+  icon: Parameters<Screen["showMessage"]>[2],
+  buttons: Parameters<Screen["showMessage"]>[3],
+) {
+  menus.close(false);
+  waitCursor(false);
+  // What the command changed so far is drawn before the box opens, in the box's own
+  // frame: the results of a match show behind its "Game over" or record box at once,
+  // not a frame later while the box waits.
+  roster.flush();
+  // The core knows only that a slot could not be written; the storage knows why.
+  if (text.startsWith("Can not save file.") && text.includes("/slots/")) {
+    const why = storageMessage();
+    if (why) text += `\r\n\r\n${why}`;
+  }
+  return showMessage(text, caption, icon, buttons);
+}
+
+const screen: Screen = {
+  rosterChanged: () => roster.changed(),
+  scrollIntoView: (row) => roster.scrollIntoView(row),
+  showMainPlayer: (view) => panel.show(view),
+  showStatus: (counts, position) => panel.status(counts, position),
+  showShop: (products) => shop.show(products),
+  showPlayersPage: () => selectTab(0, false),
+  setFileName: (path) => {
+    fileName = path;
+  },
+  showMessage: message,
+  // Replaced by the platform's choosers at start.
+  openFileName: () => Promise.resolve(null),
+  saveFileName: () => Promise.resolve(null),
+  waitCursor,
+};
+
+// --- Start ------------------------------------------------------------------------------
+
+async function start(): Promise<void> {
+  // The core's download and compilation and the platform's start (the slots read from
+  // IndexedDB, the one-tab lock) run side by side; the core touches the storage only
+  // once it plays, after both are done.
+  let slots: Storage | null = null;
+  const storage: Storage = {
+    write: (path, bytes) => (slots ? slots.write(path, bytes) : Promise.resolve(false)),
+    read: (path, maxBytes) => (slots ? slots.read(path, maxBytes) : Promise.resolve(null)),
+    isFile: (path) => !!slots && slots.isFile(path),
+    exists: (path) => !!slots && slots.exists(path),
+  };
+  const coreWanted = loadCore(screen, storage);
+  const platform = await startPlatform();
+  slots = platform.storage;
+  if (!platform.lock.player) {
+    // Another tab plays: this one only hands files over to it (a drop goes through the
+    // platform; Open… is this tab's own chooser, its file sent the same way).
+    const notice = document.getElementById("elsewhere") as HTMLElement;
+    notice.textContent = "Goalvanta is open in another tab. A file opened or dropped here is handed over to it.";
+    notice.hidden = false;
+    const handOver = openHandOver(platform.lock, () => undefined);
+    secondTabOpen = async () => {
+      const path = await platform.openFileName("");
+      const bytes = path ? await platform.storage.read(path, 1 << 20) : null;
+      if (path && bytes) await handOver.send(path.split("/").pop() ?? "", bytes);
+    };
+    await platform.lock.whenPlayer;
+    handOver.close();
+    secondTabOpen = null;
+    notice.hidden = true;
+    await platform.storage.refresh(); // the other tab may have saved meanwhile
+  }
+  screen.openFileName = platform.openFileName;
+  screen.saveFileName = (name) => platform.saveFileName(name || fileName);
+  storageMessage = () => platform.storageMessage();
+  const loaded = await coreWanted;
+  core = loaded;
+  roster.setCore(loaded);
+  await loaded.start();
+  // The desktop's list reports its first current row, which fills the status bar.
+  await loaded.selectionChanged();
+  roster.flush();
+  // For the benchmark: the first rows are in the page; they paint in this frame.
+  requestAnimationFrame(() => performance.mark("goalvanta-first-rows"));
+  (document.getElementById("roster") as HTMLElement).focus({ preventScroll: true });
+  platform.connect((path) => loaded.openPath(path));
+  platform.guardUnload(() => loaded.modified());
+  // After the first rows are on screen: what can wait until then.
+  requestAnimationFrame(() =>
+    setTimeout(() => {
+      if (!dialogOpen()) prepareMessages();
+      registerServiceWorker();
+    }, 0),
+  );
+}
+
+// A second tab's Open…: the chosen file goes to the playing tab.
+let secondTabOpen: (() => Promise<void>) | null = null;
+
+void start().catch((error) => {
+  console.error(error);
+  void showMessage(`The game could not start in this browser.\r\n${String(error)}`, "Goalvanta", "error", "ok");
+});
