@@ -4,7 +4,7 @@
 //   node --test tests/web/page.test.mjs        (build/web built first: node web/page/build.mjs)
 //
 // To add a case: add one entry to `cases` below, { name, run: async (page, t) => … }.
-// `page` is a fresh game in a browser context of its own (its own slots, its own lock);
+// `page` is a fresh game in a browser of its own (its own slots, its own lock);
 // `t.context` opens more pages in that context, `t.server` is the site's server, `t.dir` a
 // scratch folder. Reuse the helpers (chooseMenu, answer, waitMessage, panel, status,
 // rosterRows, …) rather than reaching into the page's code: a case should fail when the
@@ -33,17 +33,14 @@ import {
 } from "./harness.mjs";
 
 let server;
-let browser;
 let dir;
 
 before(async () => {
   server = await serve();
-  browser = await launch();
   dir = tempDir();
 });
 
 after(async () => {
-  await browser?.close();
   await server?.closeAll();
   cleanup(dir);
 });
@@ -836,13 +833,17 @@ async function openFileAnswering(page, path) {
 
 describe("the game's page in Chromium", () => {
   for (const c of cases) {
+    // A browser of its own for each case: one browser's thirteenth context, after the
+    // second-tab and service-worker cases, was refused by Chromium ("Session with given id
+    // not found"), so a case's outcome depended on how many ran before it.
     test(c.name, async () => {
-      const context = await browser.createBrowserContext();
+      const browser = await launch();
       try {
+        const context = await browser.createBrowserContext();
         const page = await openGame(browser, server.url, { context });
         await c.run(page, { context, server, dir });
       } finally {
-        await context.close();
+        await browser.close();
       }
     });
   }
