@@ -23,6 +23,7 @@ import {
   openGame,
   openMenu,
   panel,
+  root,
   rosterRows,
   serve,
   settled,
@@ -677,6 +678,27 @@ const cases = [
       await page.close();
       await waitStarted(second);
       assert.equal(await second.$eval("#elsewhere", (e) => e.hidden), true);
+    },
+  },
+  {
+    // The script tests/wasm/ByteExactTest.cpp plays in the desktop's build, here played
+    // by the page's own menus, headers and keys: the same game saves the same bytes.
+    name: "a game played in the page saves the desktop's bytes for the same game",
+    async run(page) {
+      const start = JSON.stringify(await panel(page));
+      await dropFile(page, "played.sav", readFileSync(join(root, "fuzz/corpus/savefile/valid-played.sav")));
+      // The drop opens once the page is idle: wait for the panel to show the file's game.
+      for (let tries = 0; JSON.stringify(await panel(page)) === start && tries < 100; tries++)
+        await new Promise((done) => setTimeout(done, 50));
+      assert.notEqual(JSON.stringify(await panel(page)), start);
+      await clickHeader(page, "Soccer Point");
+      for (let i = 0; i < 40; i++) await winOne(page);
+      await chooseMenu(page, "Players", "Rest 50 $");
+      await clickHeader(page, "vs Result");
+      await clickHeader(page, "vs Result");
+      await fakeSavePicker(page);
+      await chooseMenu(page, "Game", "Save As…");
+      assert.deepEqual(await savedBytes(page), readFileSync(join(root, "tests/wasm/expected/scripted.sav")));
     },
   },
   {
