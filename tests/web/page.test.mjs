@@ -4,7 +4,7 @@
 //   node --test tests/web/page.test.mjs        (build/web built first: node web/page/build.mjs)
 //
 // To add a case: add one entry to `cases` below, { name, run: async (page, t) => … }.
-// `page` is a fresh game in a browser context of its own (its own slots, its own lock);
+// `page` is a fresh game in a browser of its own (its own slots, its own lock);
 // `t.context` opens more pages in that context, `t.server` is the site's server, `t.dir` a
 // scratch folder. Reuse the helpers (chooseMenu, answer, waitMessage, panel, status,
 // rosterRows, …) rather than reaching into the page's code: a case should fail when the
@@ -23,6 +23,7 @@ import {
   openGame,
   openMenu,
   panel,
+  root,
   rosterRows,
   serve,
   settled,
@@ -33,17 +34,14 @@ import {
 } from "./harness.mjs";
 
 let server;
-let browser;
 let dir;
 
 before(async () => {
   server = await serve();
-  browser = await launch();
   dir = tempDir();
 });
 
 after(async () => {
-  await browser?.close();
   await server?.closeAll();
   cleanup(dir);
 });
@@ -683,6 +681,27 @@ const cases = [
     },
   },
   {
+    // The script tests/wasm/ByteExactTest.cpp plays in the desktop's build, here played
+    // by the page's own menus, headers and keys: the same game saves the same bytes.
+    name: "a game played in the page saves the desktop's bytes for the same game",
+    async run(page) {
+      const start = JSON.stringify(await panel(page));
+      await dropFile(page, "played.sav", readFileSync(join(root, "fuzz/corpus/savefile/valid-played.sav")));
+      // The drop opens once the page is idle: wait for the panel to show the file's game.
+      for (let tries = 0; JSON.stringify(await panel(page)) === start && tries < 100; tries++)
+        await new Promise((done) => setTimeout(done, 50));
+      assert.notEqual(JSON.stringify(await panel(page)), start);
+      await clickHeader(page, "Soccer Point");
+      for (let i = 0; i < 40; i++) await winOne(page);
+      await chooseMenu(page, "Players", "Rest 50 $");
+      await clickHeader(page, "vs Result");
+      await clickHeader(page, "vs Result");
+      await fakeSavePicker(page);
+      await chooseMenu(page, "Game", "Save As…");
+      assert.deepEqual(await savedBytes(page), readFileSync(join(root, "tests/wasm/expected/scripted.sav")));
+    },
+  },
+  {
     name: "after the first visit a reload with the network off still starts and plays",
     async run(page, t) {
       await page.evaluate(() => navigator.serviceWorker.ready);
@@ -836,13 +855,17 @@ async function openFileAnswering(page, path) {
 
 describe("the game's page in Chromium", () => {
   for (const c of cases) {
+    // A browser of its own for each case: one browser's thirteenth context, after the
+    // second-tab and service-worker cases, was refused by Chromium ("Session with given id
+    // not found"), so a case's outcome depended on how many ran before it.
     test(c.name, async () => {
-      const context = await browser.createBrowserContext();
+      const browser = await launch();
       try {
+        const context = await browser.createBrowserContext();
         const page = await openGame(browser, server.url, { context });
         await c.run(page, { context, server, dir });
       } finally {
-        await context.close();
+        await browser.close();
       }
     });
   }
