@@ -53,11 +53,12 @@ build() {
 }
 
 # The page's npm packages, exactly as locked, when they are missing or older than
-# the lock file.
+# the lock file. No package needs its install script: esbuild's only checks the
+# binary that its platform package already holds.
 npm_packages() {
     local stamp=web/page/node_modules/.package-lock.json
     if [ ! -e "$stamp" ] || [ web/page/package-lock.json -nt "$stamp" ]; then
-        (cd web/page && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
+        (cd web/page && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts)
     fi
 }
 
