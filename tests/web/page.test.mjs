@@ -3,7 +3,8 @@
 //
 //   node --test tests/web/page.test.mjs        (build/web built first: node web/page/build.mjs)
 //
-// To add a case: add one entry to `cases` below, { name, run: async (page, t) => … }.
+// To add a case: add one entry to `cases` below, { name, run: async (page, t) => … }
+// (and `viewport` where the page's size matters).
 // `page` is a fresh game in a browser of its own (its own slots, its own lock);
 // `t.context` opens more pages in that context, `t.server` is the site's server, `t.dir` a
 // scratch folder. Reuse the helpers (chooseMenu, answer, waitMessage, panel, status,
@@ -756,6 +757,21 @@ const cases = [
     },
   },
   {
+    // The layout holds still while the game starts: a panel that grew as it filled
+    // once shrank the roster under the row just scrolled into view.
+    name: "on a phone the focused opponent is in view from the start",
+    viewport: { width: 360, height: 800 },
+    async run(page) {
+      const [row, grid] = await page.evaluate(() => {
+        const grid = document.querySelector("#roster");
+        const row = document.getElementById(grid.getAttribute("aria-activedescendant"));
+        const box = (e) => e.getBoundingClientRect().toJSON();
+        return [box(row), box(grid)];
+      });
+      assert.ok(row.top >= grid.top && row.bottom <= grid.bottom, JSON.stringify({ row, grid }));
+    },
+  },
+  {
     name: "a finger: a tap selects, a double tap plays",
     async run(page) {
       await page.setViewport({ width: 360, height: 740, hasTouch: true, isMobile: true });
@@ -862,7 +878,7 @@ describe("the game's page in Chromium", () => {
       const browser = await launch();
       try {
         const context = await browser.createBrowserContext();
-        const page = await openGame(browser, server.url, { context });
+        const page = await openGame(browser, server.url, { context, viewport: c.viewport });
         await c.run(page, { context, server, dir });
       } finally {
         await browser.close();
