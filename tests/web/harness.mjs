@@ -30,8 +30,9 @@ const Types = {
 };
 
 // Serves `dir` on 127.0.0.1 at a free port. `server.online = false` makes it refuse
-// every request (the network gone), as a page sees a server that is down.
-export async function serve(dir = siteDir) {
+// every request (the network gone), as a page sees a server that is down. `onRequest`
+// hears each file sent, by its path relative to `dir`.
+export async function serve(dir = siteDir, { onRequest } = {}) {
   if (!existsSync(join(dir, "index.html")))
     throw new Error(`${dir} has no index.html: build it first (node web/page/build.mjs)`);
   const server = createServer((request, response) => {
@@ -50,6 +51,7 @@ export async function serve(dir = siteDir) {
       response.writeHead(404).end();
       return;
     }
+    onRequest?.(path.slice(dir.length + 1));
     response.writeHead(200, {
       "content-type": Types[extname(path)] ?? "application/octet-stream",
       "cache-control": "no-cache",
