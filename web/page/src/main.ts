@@ -8,7 +8,6 @@ import { Menus, type Entry, type MenuSource } from "./menus";
 import { Panel } from "./panel";
 import { ShopList } from "./shop";
 import { registerServiceWorker, startPlatform } from "./launch";
-import { openHandOver } from "./single";
 
 let core: Core | null = null;
 let fileName = "";
@@ -269,14 +268,11 @@ async function start(): Promise<void> {
     const notice = document.getElementById("elsewhere") as HTMLElement;
     notice.textContent = "Goalvanta is open in another tab. A file opened or dropped here is handed over to it.";
     notice.hidden = false;
-    const handOver = openHandOver(platform.lock, () => undefined);
     secondTabOpen = async () => {
       const path = await platform.openFileName("");
-      const bytes = path ? await platform.storage.read(path, 1 << 20) : null;
-      if (path && bytes) await handOver.send(path.split("/").pop() ?? "", bytes);
+      if (path) await platform.handOver(path);
     };
     await platform.lock.whenPlayer;
-    handOver.close();
     secondTabOpen = null;
     notice.hidden = true;
     await platform.storage.refresh(); // the other tab may have saved meanwhile
