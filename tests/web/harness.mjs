@@ -227,6 +227,14 @@ export async function panel(page) {
   );
 }
 
+// Presses `key` with `modifiers` held (["Control"], ["Shift"]) and waits for its redraw.
+export async function press(page, key, modifiers = []) {
+  for (const m of modifiers) await page.keyboard.down(m);
+  await page.keyboard.press(key);
+  for (const m of [...modifiers].reverse()) await page.keyboard.up(m);
+  await settled(page);
+}
+
 // Waits until nothing runs: no command in the core and every redraw painted.
 export async function settled(page) {
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));
