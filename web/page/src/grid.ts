@@ -322,6 +322,11 @@ export class RosterGrid {
   private select(row: number, mode: "only" | "toggle" | "range" | "add"): void {
     if (!this.core) return;
     this.core.select(row, mode);
+    this.moved(row);
+  }
+
+  // The selection or focus is now at `row`: shown, drawn, and told to the status bar.
+  private moved(row: number): void {
     this.scrollIntoView(row);
     this.changed();
     this.actions.selectionChanged();
@@ -403,9 +408,7 @@ export class RosterGrid {
     if (event.shiftKey) this.select(target, "range");
     else if (ctrl) {
       core.setFocus(target);
-      this.scrollIntoView(target);
-      this.changed();
-      this.actions.selectionChanged();
+      this.moved(target);
     } else this.select(target, "only");
   }
 
