@@ -43,10 +43,7 @@ const char* Returned(std::string text) {
 const char* SlotItems(const TFileCommands::TSlotItems& items) {
     std::string packed;
     for (const TFileCommands::TSlotItem& item : items)
-        packed += item.Caption + (item.Enabled ? "\x1f"
-                                                 "1\x1e"
-                                               : "\x1f"
-                                                 "0\x1e");
+        packed += item.Caption + FieldEnd + (item.Enabled ? '1' : '0') + RecordEnd;
     return Returned(std::move(packed));
 }
 
@@ -220,7 +217,7 @@ EMSCRIPTEN_KEEPALIVE int gv_sort_down() {
 EMSCRIPTEN_KEEPALIVE const char* gv_column_captions() {
     std::string packed;
     for (const TTvListColumn& column : Binding().Screen.Columns())
-        packed += (packed.empty() ? "" : "\x1f") + column.Caption;
+        packed += (packed.empty() ? "" : std::string(1, FieldEnd)) + column.Caption;
     return Returned(std::move(packed));
 }
 

@@ -11,11 +11,6 @@ namespace goalvanta::web {
 
 namespace {
 
-// The page splits what is packed here: fields by '\x1f', records by '\x1e'. None
-// of the game's texts holds either.
-constexpr char FieldEnd = '\x1f';
-constexpr char RecordEnd = '\x1e';
-
 std::optional<std::string> TakeJsString(char* text) {
     const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
     if (!owned)
