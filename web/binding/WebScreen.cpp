@@ -139,13 +139,10 @@ void TWebScreen::ResetRosterView(std::int32_t rowCount, int sortColumn, bool sor
 }
 
 void TWebScreen::ShowFoundRow(std::int32_t row) {
-    if (Valid(row)) {
-        std::fill(FSelected.begin(), FSelected.end(), 0);
-        FSelected[static_cast<std::size_t>(row)] = 1;
-        Focus(row);
-        RosterChanged();
+    // As a plain click on the row, then scrolled to.
+    Select(row, TSelect::Only);
+    if (Valid(row))
         gv_js_scroll_into_view(row);
-    }
     RefreshStatusBar();
 }
 
