@@ -281,11 +281,8 @@ EMSCRIPTEN_KEEPALIVE int gv_accept_path(const char* path) {
     return Binding().Files.AcceptPath(path) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int gv_path_ready() {
-    return Binding().Files.PathReadyToOpen() ? 1 : 0;
-}
-
-// The next waiting path, taken off the queue, or null.
+// The next waiting path, taken off the queue, or null when none may be opened now
+// (none waits, a command runs, or the game has not started).
 EMSCRIPTEN_KEEPALIVE const char* gv_take_pending_path() {
     const std::optional<std::string> path = Binding().Files.TakePendingPath();
     return path ? Returned(*path) : nullptr;

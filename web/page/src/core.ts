@@ -144,7 +144,6 @@ interface Module {
   _gv_set_focus(row: number): void;
   _gv_set_shop_focus(index: number): void;
   _gv_accept_path(path: number): number;
-  _gv_path_ready(): number;
   _gv_take_pending_path(): number;
 }
 
@@ -315,8 +314,10 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
 
   // The files that waited, one at a time in their order, once nothing runs.
   async function openWaiting(): Promise<void> {
-    while (!busy && m._gv_path_ready() !== 0) {
-      const path = m.UTF8ToString(m._gv_take_pending_path());
+    while (!busy) {
+      const taken = m._gv_take_pending_path();
+      if (taken === 0) break;
+      const path = m.UTF8ToString(taken);
       const settle = waiting.shift();
       busy = true;
       let loaded = false;
