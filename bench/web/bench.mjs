@@ -9,18 +9,15 @@
 //   core   <name> <median ms>               the core alone (corebench.ts)
 //
 //   node bench/web/bench.mjs [--dir build/web] [--runs 9]
-import { createServer } from "node:http";
-import { createRequire } from "node:module";
-import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { dirname, extname, join, normalize, resolve, sep } from "node:path";
+import { existsSync, readFileSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { createRequire } from "node:module";
 import { gzipSync } from "node:zlib";
+import { launch, root, serve } from "../../tests/web/harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, "..", "..");
 const require = createRequire(join(root, "web", "page", "package.json"));
-const puppeteer = require("puppeteer-core");
 const esbuild = require("esbuild");
 
 function option(name, fallback) {
@@ -30,7 +27,6 @@ function option(name, fallback) {
 const dir = resolve(option("--dir", join(root, "build", "web")));
 const startRuns = Number(option("--runs", "9"));
 const commandRuns = Number(option("--command-runs", "15"));
-const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
 const say = (text) => process.stderr.write(text + "\n");
 const out = (...fields) => process.stdout.write(fields.join("\t") + "\n");
 
@@ -39,53 +35,17 @@ if (!existsSync(join(dir, "index.html"))) {
   process.exit(1);
 }
 
-// --- A static server that logs what the page asks for -------------------------------------
+// --- The page tests' static server, logging what the page asks for; their Chromium ------
 
-const Types = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript; charset=utf-8",
-  ".css": "text/css; charset=utf-8",
-  ".wasm": "application/wasm",
-  ".webmanifest": "application/manifest+json",
-  ".png": "image/png",
-  ".svg": "image/svg+xml",
-};
 const requests = [];
-const server = createServer((request, response) => {
-  const url = new URL(request.url ?? "/", "http://localhost");
-  let path = normalize(join(dir, decodeURIComponent(url.pathname)));
-  if (!path.startsWith(dir + sep) && path !== dir) return response.writeHead(403).end();
-  if (existsSync(path) && statSync(path).isDirectory()) path = join(path, "index.html");
-  if (!existsSync(path)) return response.writeHead(404).end();
-  requests.push({ file: path.slice(dir.length + 1), at: Date.now() });
-  response.writeHead(200, {
-    "content-type": Types[extname(path)] ?? "application/octet-stream",
-    "cache-control": "no-cache",
-  });
-  response.end(readFileSync(path));
-});
-await new Promise((done) => server.listen(0, "127.0.0.1", done));
-const origin = `http://127.0.0.1:${server.address().port}/`;
+const server = await serve(dir, { onRequest: (file) => requests.push({ file, at: Date.now() }) });
+const origin = server.url;
 
-const profiles = [];
-function launch() {
-  const profile = mkdtempSync(join(tmpdir(), "goalvanta-bench-"));
-  profiles.push(profile);
-  return puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: profile,
-    defaultViewport: { width: 1280, height: 800 },
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
+const browsers = [];
+async function open() {
+  const browser = await launch({ viewport: { width: 1280, height: 800 } });
+  browsers.push(browser);
+  return browser;
 }
 
 // --- What runs in the page ----------------------------------------------------------------
@@ -278,7 +238,7 @@ try {
   // --- Cold starts ------------------------------------------------------------------------
   say(`cold starts (${startRuns}, a fresh profile each)`);
   for (let run = 0; run < startRuns; run++) {
-    const browser = await launch();
+    const browser = await open();
     const page = await browser.newPage();
     await page.evaluateOnNewDocument(probe);
     requests.length = 0;
@@ -308,7 +268,7 @@ try {
 
   // --- Commands ---------------------------------------------------------------------------
   say("commands");
-  const browser = await launch();
+  const browser = await open();
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(probe);
   await page.goto(origin);
@@ -627,6 +587,7 @@ try {
   for (const [name, ms] of Object.entries(core)) out("core", name, ms.toFixed(4));
   await browser.close();
 } finally {
-  server.close();
-  for (const profile of profiles) rmSync(profile, { recursive: true, force: true });
+  // A run that failed leaves no browser or profile behind either.
+  for (const browser of browsers) if (browser.connected) await browser.close();
+  await server.closeAll();
 }

@@ -9,7 +9,6 @@
 
 #include <QMainWindow>
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>

@@ -42,7 +42,6 @@ public:
     std::string CurrentFileName;
     std::vector<TMessage> Messages;
     TMessageResult Answer = TMessageResult::Ok;
-    std::deque<TMessageResult> Answers; // taken before Answer while there are any
     // The file dialogs: each takes the next name (empty cancels; none left cancels)
     // and notes what it was opened with.
     std::deque<std::string> Files;
@@ -135,11 +134,7 @@ public:
             m.Flags = Game->Flags();
         Messages.push_back(m);
         Log.push_back("message");
-        if (Answers.empty())
-            return Answer;
-        const TMessageResult answer = Answers.front();
-        Answers.pop_front();
-        return answer;
+        return Answer;
     }
     std::optional<std::string> OpenFileName(const std::string& folder, const std::string& fileName,
                                             const std::string& pattern) override {

@@ -13,20 +13,12 @@
 namespace goalvanta::test {
 namespace {
 
-struct FileCommands : ::testing::Test {
+struct FileCommands : ::testing::Test, TGameFixture {
     TTempFolder Folder;
-    TFakeScreen Screen;
     TStdSaveStorage Storage;
-    TGame Game{Screen, Storage};
     TFileCommands Files{Game, Screen, Storage, Folder.File("savedata") + "/"};
 
-    FileCommands() {
-        Screen.Game = &Game;
-        Game.NewGame();
-        Game.Flags().Activated = true;
-        Screen.Log.clear();
-    }
-    TMainPlayer& Me() { return *Game.MainPlayer(); }
+    FileCommands() { Game.Flags().Activated = true; }
     // A match won, so that the game has something unsaved.
     void Play() {
         Screen.Select({TGame::StartRow}); // the 1-point opponent

@@ -23,11 +23,8 @@ class FakeScreen {
   status = null;
   panel = null;
   shop = null;
-  redraws = 0;
   fileName = "";
-  rosterChanged() {
-    this.redraws++;
-  }
+  rosterChanged() {}
   scrollIntoView() {}
   showMainPlayer(view) {
     this.panel = view;
@@ -139,7 +136,7 @@ test("selection, play, sort by a header both ways", async () => {
   assert.deepEqual(core.columnCaptions(), ["\u25B2vs Result", "Soccer Point"]);
   await core.clickHeader(0);
   assert.equal(core.rowText(0, 0), "Won"); // descending: None, Won, Drew, Lost reversed
-  assert.ok(!core.sortDown() === false);
+  assert.ok(core.sortDown());
 });
 
 test("the shop sells the focused offer only", async () => {

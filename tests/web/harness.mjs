@@ -30,8 +30,9 @@ const Types = {
 };
 
 // Serves `dir` on 127.0.0.1 at a free port. `server.online = false` makes it refuse
-// every request (the network gone), as a page sees a server that is down.
-export async function serve(dir = siteDir) {
+// every request (the network gone), as a page sees a server that is down. `onRequest`
+// hears each file sent, by its path relative to `dir`.
+export async function serve(dir = siteDir, { onRequest } = {}) {
   if (!existsSync(join(dir, "index.html")))
     throw new Error(`${dir} has no index.html: build it first (node web/page/build.mjs)`);
   const server = createServer((request, response) => {
@@ -50,6 +51,7 @@ export async function serve(dir = siteDir) {
       response.writeHead(404).end();
       return;
     }
+    onRequest?.(path.slice(dir.length + 1));
     response.writeHead(200, {
       "content-type": Types[extname(path)] ?? "application/octet-stream",
       "cache-control": "no-cache",
@@ -223,6 +225,14 @@ export async function panel(page) {
   return page.$$eval("#panelrows tr", (rows) =>
     Object.fromEntries(rows.map((r) => [r.children[0].textContent, r.children[1].textContent])),
   );
+}
+
+// Presses `key` with `modifiers` held (["Control"], ["Shift"]) and waits for its redraw.
+export async function press(page, key, modifiers = []) {
+  for (const m of modifiers) await page.keyboard.down(m);
+  await page.keyboard.press(key);
+  for (const m of [...modifiers].reverse()) await page.keyboard.up(m);
+  await settled(page);
 }
 
 // Waits until nothing runs: no command in the core and every redraw painted.

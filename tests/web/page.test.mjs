@@ -24,6 +24,7 @@ import {
   openGame,
   openMenu,
   panel,
+  press,
   root,
   rosterRows,
   serve,
@@ -49,13 +50,6 @@ after(async () => {
 
 // --- Playing ---------------------------------------------------------------------------
 
-async function press(page, key, modifiers = []) {
-  for (const m of modifiers) await page.keyboard.down(m);
-  await page.keyboard.press(key);
-  for (const m of modifiers.reverse()) await page.keyboard.up(m);
-  await settled(page);
-}
-
 async function focusRoster(page) {
   await page.focus("#roster");
 }
@@ -71,6 +65,9 @@ const number = (text) => Number(String(text).replace(/[^0-9-]/g, ""));
 const points = async (page) => (await panel(page))["Soccer Point"].split(" / ").map(number);
 const money = async (page) => number((await panel(page)).Money);
 const wins = async (page) => number((await panel(page)).Wins);
+// Waits until the panel shows `text` wins (a load or a command's result).
+const waitWins = (page, text, options = {}) =>
+  page.waitForFunction((w) => document.querySelector("#panelrows tr:nth-child(2) td").textContent === w, options, text);
 
 // Wins `count` matches, resting when the points run low and money allows.
 async function earn(page, count) {
@@ -469,16 +466,12 @@ const cases = [
       await page.keyboard.press("Escape");
       for (const slot of [3, 0, 9, 5]) {
         await chooseMenu(page, "Load", `0${slot}savedata.sav`);
-        await page.waitForFunction(
-          (w) => document.querySelector("#panelrows tr:nth-child(2) td").textContent === w,
-          {},
-          String(slot + 1),
-        );
+        await waitWins(page, String(slot + 1));
       }
       // The slot's digit chooses it while the menu is open.
       await openMenu(page, "Load");
       await page.keyboard.press("7");
-      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "8");
+      await waitWins(page, "8");
     },
   },
   {
@@ -502,7 +495,7 @@ const cases = [
       );
       await answer(page, "Cancel");
       await chooseMenu(page, "Load", "00savedata.sav");
-      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "1");
+      await waitWins(page, "1");
       await winOne(page);
       await winOne(page);
       await chooseMenu(page, "Save", 0);
@@ -514,7 +507,7 @@ const cases = [
       await answer(page, "OK");
       await winOne(page);
       await chooseMenu(page, "Load", "00savedata.sav");
-      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "3");
+      await waitWins(page, "3");
     },
   },
   {
@@ -561,13 +554,13 @@ const cases = [
       await ask("o");
       let [chooser] = await Promise.all([page.waitForFileChooser(), answer(page, "No")]);
       await chooser.accept([file]);
-      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "4");
+      await waitWins(page, "4");
       // Yes: the game is saved first (a game loaded from a file is saved to it, no dialog).
       await winOne(page);
       await fakeSavePicker(page);
       await ask("n");
       await answer(page, "Yes");
-      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "0");
+      await waitWins(page, "0");
       // Yes on a game never saved: the save dialog, then the chooser (cancelled: the game stays).
       await winOne(page);
       await winOne(page);
@@ -579,7 +572,7 @@ const cases = [
       await settled(page);
       assert.equal(await wins(page), 2);
       await dropFile(page, "saved.gvs", saved);
-      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "2");
+      await waitWins(page, "2");
       // Saved: nothing to ask now.
       await focusRoster(page);
       await press(page, "n", ["Control"]);
@@ -602,10 +595,10 @@ const cases = [
 
       await openFile(page, join(dir, "three.gvs"));
       // A game never saved and unchanged is opened without a question.
-      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "3");
+      await waitWins(page, "3");
       await winOne(page);
       await dropFile(page, "three.gvs", good);
-      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "3");
+      await waitWins(page, "3");
 
       await winOne(page);
       const before = await panel(page);
@@ -619,7 +612,7 @@ const cases = [
       await expectRefused(page, before);
       // Behind a valid save, whatever follows is not read, as on the desktop.
       await dropFile(page, "long.gvs", Buffer.concat([good, Buffer.alloc(3 * 1024 * 1024, 1)]));
-      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "3");
+      await waitWins(page, "3");
       assert.deepEqual(page.errors, []);
     },
   },
@@ -657,7 +650,7 @@ const cases = [
       await waitStarted(page);
       assert.equal(page.unloadQuestions, 1, "leaving the unsaved game asked first");
       await chooseMenu(page, "Load", "02savedata.sav");
-      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "1");
+      await waitWins(page, "1");
     },
   },
   {
@@ -671,9 +664,7 @@ const cases = [
       assert.match(await second.$eval("#elsewhere", (e) => e.textContent), /open in another tab/);
       await dropFile(second, "two.gvs", good);
       // The playing tab is in the background now, where no frames are drawn: polled.
-      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "2", {
-        polling: 50,
-      });
+      await waitWins(page, "2", { polling: 50 });
       assert.equal(await second.$("#roster .row:not([hidden])"), null, "the second tab plays nothing");
       // The playing tab closes: the second one plays now.
       await page.close();
@@ -833,7 +824,7 @@ const cases = [
       await asked("Choose the file to open.", "Open…");
       const [chooser] = await Promise.all([page.waitForFileChooser(), clickButton(page, "Open…")]);
       await chooser.accept([file]);
-      await page.waitForFunction(() => document.querySelector("#panelrows tr:nth-child(2) td").textContent === "3");
+      await waitWins(page, "3");
       // Cancel (and Escape) choose nothing: the game stays, and no message follows.
       await chooseSpent(page, "Game", "Open…");
       await asked("Choose the file to open.", "Open…");

@@ -11,20 +11,18 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
-import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, cpSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
+import { mkdirSync, readFileSync, rmSync, writeFileSync, cpSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { launch, serve } from "./harness.mjs";
+import { launch, root, serve, tempDir } from "./harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, "..", "..");
 const pageDir = join(root, "web", "page");
 const require = createRequire(join(pageDir, "package.json"));
 const esbuild = require("esbuild");
 const { buildVersion, precacheFiles } = await import(join(pageDir, "swbuild.mjs"));
 
-const work = mkdtempSync(join(tmpdir(), "goalvanta-platform-"));
+const work = tempDir("goalvanta-platform-");
 const site = join(work, "site");
 
 // The fixture page, its worker and manifest, as build.mjs builds the game's folder.

@@ -5,7 +5,7 @@
 //   node --test tests/web/winner.test.mjs      (build/web built first)
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { answer, chooseMenu, launch, openGame, serve, settled, status } from "./harness.mjs";
+import { answer, chooseMenu, launch, openGame, panel, press, serve, settled, status } from "./harness.mjs";
 import { playToTheTop } from "./winner.mjs";
 
 let server;
@@ -24,12 +24,9 @@ after(async () => {
 const number = (text) => Number(String(text).replace(/[^0-9-]/g, ""));
 
 function pageHands(page) {
-  const press = async (key, modifiers = []) => {
+  const pressKey = async (key, modifiers = []) => {
     await page.focus("#roster");
-    for (const m of modifiers) await page.keyboard.down(m);
-    await page.keyboard.press(key);
-    for (const m of [...modifiers].reverse()) await page.keyboard.up(m);
-    await settled(page);
+    await press(page, key, modifiers);
   };
   const showPage = async (name) => {
     await page.locator(`::-p-aria([name=${JSON.stringify(name)}][role="tab"])`).click();
@@ -119,16 +116,16 @@ function pageHands(page) {
       await page.keyboard.up("Shift");
       await settled(page);
     },
-    selectAll: () => press("a", ["Control"]),
+    selectAll: () => pressKey("a", ["Control"]),
     async play() {
-      await press("Enter");
+      await pressKey("Enter");
       const open = await page.$("dialog[open]");
       if (!open) return null;
       const text = await open.$eval("#message-text", (p) => p.textContent);
       await answer(page, "OK");
       return text;
     },
-    rest: () => press("Space"),
+    rest: () => pressKey("Space"),
     async buy(item) {
       await showPage("Shop");
       const rows = await page.$$("#shop .row");
@@ -164,8 +161,7 @@ test("a scripted player wins the game in the page, from the first click to the N
       log: process.env.GOALVANTA_WINNER_LOG ? (line) => console.log(line) : undefined,
     });
     assert.equal(result.message, "Congratulations!!\nYou are the No.1 soccer player!!");
-    const wins = await page.$eval("#panelrows tr:nth-child(2) td", (c) => c.textContent);
-    assert.equal(wins, "10,000");
+    assert.equal((await panel(page)).Wins, "10,000");
     assert.deepEqual(
       await page.$$eval("#roster .row:not([hidden]) .c0", (cells) => [...new Set(cells.map((c) => c.textContent))]),
       ["Won"],

@@ -43,10 +43,7 @@ const char* Returned(std::string text) {
 const char* SlotItems(const TFileCommands::TSlotItems& items) {
     std::string packed;
     for (const TFileCommands::TSlotItem& item : items)
-        packed += item.Caption + (item.Enabled ? "\x1f"
-                                                 "1\x1e"
-                                               : "\x1f"
-                                                 "0\x1e");
+        packed += item.Caption + FieldEnd + (item.Enabled ? '1' : '0') + RecordEnd;
     return Returned(std::move(packed));
 }
 
@@ -220,7 +217,7 @@ EMSCRIPTEN_KEEPALIVE int gv_sort_down() {
 EMSCRIPTEN_KEEPALIVE const char* gv_column_captions() {
     std::string packed;
     for (const TTvListColumn& column : Binding().Screen.Columns())
-        packed += (packed.empty() ? "" : "\x1f") + column.Caption;
+        packed += (packed.empty() ? "" : std::string(1, FieldEnd)) + column.Caption;
     return Returned(std::move(packed));
 }
 
@@ -284,11 +281,8 @@ EMSCRIPTEN_KEEPALIVE int gv_accept_path(const char* path) {
     return Binding().Files.AcceptPath(path) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int gv_path_ready() {
-    return Binding().Files.PathReadyToOpen() ? 1 : 0;
-}
-
-// The next waiting path, taken off the queue, or null.
+// The next waiting path, taken off the queue, or null when none may be opened now
+// (none waits, a command runs, or the game has not started).
 EMSCRIPTEN_KEEPALIVE const char* gv_take_pending_path() {
     const std::optional<std::string> path = Binding().Files.TakePendingPath();
     return path ? Returned(*path) : nullptr;

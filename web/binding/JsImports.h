@@ -3,13 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace goalvanta::web {
+// The page splits the lists packed for it (see core.ts): fields by FieldEnd, records
+// by RecordEnd. None of the game's texts holds either.
+constexpr char FieldEnd = '\x1f';
+constexpr char RecordEnd = '\x1e';
+} // namespace goalvanta::web
+
 // The page's side of the binding, written in library.js. The calls marked async
 // suspend the core (Asyncify) until the page's promise settles; every other call
 // returns at once.
 extern "C" {
 void gv_js_roster_changed();
 void gv_js_scroll_into_view(std::int32_t row);
-// Fields of a record are separated by '\x1f', records by '\x1e' (see WebScreen.cpp).
+// Lists packed with FieldEnd and RecordEnd (see WebScreen.cpp).
 void gv_js_show_main_player(const char* packed);
 void gv_js_show_status(const char* counts, const char* position);
 void gv_js_show_shop(const char* packed);

@@ -11,11 +11,6 @@ namespace goalvanta::web {
 
 namespace {
 
-// The page splits what is packed here: fields by '\x1f', records by '\x1e'. None
-// of the game's texts holds either.
-constexpr char FieldEnd = '\x1f';
-constexpr char RecordEnd = '\x1e';
-
 std::optional<std::string> TakeJsString(char* text) {
     const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
     if (!owned)
@@ -144,13 +139,10 @@ void TWebScreen::ResetRosterView(std::int32_t rowCount, int sortColumn, bool sor
 }
 
 void TWebScreen::ShowFoundRow(std::int32_t row) {
-    if (Valid(row)) {
-        std::fill(FSelected.begin(), FSelected.end(), 0);
-        FSelected[static_cast<std::size_t>(row)] = 1;
-        Focus(row);
-        RosterChanged();
+    // As a plain click on the row, then scrolled to.
+    Select(row, TSelect::Only);
+    if (Valid(row))
         gv_js_scroll_into_view(row);
-    }
     RefreshStatusBar();
 }
 

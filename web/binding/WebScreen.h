@@ -35,7 +35,6 @@ public:
     void SetGame(TGame* game) noexcept { FGame = game; }
 
     // The roster view, read by the page.
-    std::int32_t RowCount() const noexcept { return static_cast<std::int32_t>(FSelected.size()); }
     bool IsSelected(std::int32_t row) const noexcept;
     const std::vector<TTvListColumn>& Columns() const noexcept { return FColumns; }
     const TTvSortState& SortState() const noexcept { return FSort; }
@@ -75,6 +74,7 @@ public:
     void EndWaitCursor() override;
 
 private:
+    std::int32_t RowCount() const noexcept { return static_cast<std::int32_t>(FSelected.size()); }
     bool Valid(std::int32_t row) const noexcept { return row >= 0 && row < RowCount(); }
     void Focus(std::int32_t row);
     void RosterChanged();

@@ -5,9 +5,10 @@
 // CSS, manifest, icons, help page and the core's two files are copied beside it.
 // Nothing here needs the network, and the whole build takes well under a second.
 import { build } from "esbuild";
-import { copyFileSync, cpSync, existsSync, mkdirSync, readdirSync, rmSync, statSync } from "node:fs";
+import { copyFileSync, cpSync, existsSync, mkdirSync, readdirSync, rmSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { buildVersion, precacheFiles } from "./swbuild.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, "..", "..");
@@ -56,31 +57,25 @@ await build({
   external: ["./core.js"],
 });
 
-const copy = (from, to) => {
-  if (existsSync(from)) copyFileSync(from, join(outDir, to));
-};
+const copy = (from, to) => copyFileSync(from, join(outDir, to));
 copy(join(here, "index.html"), "index.html");
 copy(join(here, "style.css"), "style.css");
 copy(join(here, "manifest.webmanifest"), "manifest.webmanifest");
 copy(join(root, "data", "goalvanta_help.html"), "help.html");
 copy(join(coreDir, "core.js"), "core.js");
 copy(join(coreDir, "core.wasm"), "core.wasm");
-if (existsSync(join(here, "icons")) && statSync(join(here, "icons")).isDirectory())
-  cpSync(join(here, "icons"), join(outDir, "icons"), { recursive: true });
+cpSync(join(here, "icons"), join(outDir, "icons"), { recursive: true });
 
 // The service worker last: it lists, and is versioned by, every other file.
-if (existsSync(join(here, "src", "sw.ts"))) {
-  const { buildVersion, precacheFiles } = await import("./swbuild.mjs");
-  await build({
-    ...common,
-    entryPoints: [join(here, "src", "sw.ts")],
-    outfile: join(outDir, "sw.js"),
-    define: {
-      __BUILD_VERSION__: JSON.stringify(buildVersion(outDir)),
-      __PRECACHE_FILES__: JSON.stringify(precacheFiles(outDir)),
-    },
-  });
-}
+await build({
+  ...common,
+  entryPoints: [join(here, "src", "sw.ts")],
+  outfile: join(outDir, "sw.js"),
+  define: {
+    __BUILD_VERSION__: JSON.stringify(buildVersion(outDir)),
+    __PRECACHE_FILES__: JSON.stringify(precacheFiles(outDir)),
+  },
+});
 
 const files = readdirSync(outDir).length;
 console.log(`build.mjs: ${outDir} (${files} entries) in ${Math.round(performance.now() - started)} ms`);

@@ -144,7 +144,6 @@ interface Module {
   _gv_set_focus(row: number): void;
   _gv_set_shop_focus(index: number): void;
   _gv_accept_path(path: number): number;
-  _gv_path_ready(): number;
   _gv_take_pending_path(): number;
 }
 
@@ -289,10 +288,16 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
   // Those waiting for the files the core holds back, in the core's order.
   const waiting: Array<(loaded: boolean) => void> = [];
 
-  function withString<R>(text: string, body: (at: number) => R): R {
+  // `text` as a C string in the core's memory, for the caller to free.
+  function cString(text: string): number {
     const size = m.lengthBytesUTF8(text) + 1;
     const at = m._malloc(size);
     m.stringToUTF8(text, at, size);
+    return at;
+  }
+
+  function withString<R>(text: string, body: (at: number) => R): R {
+    const at = cString(text);
     try {
       return body(at);
     } finally {
@@ -302,8 +307,7 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
 
   // Runs one command in the core, waiting for whatever it suspends on.
   async function runInCore(command: Command, arg: number, text: string | null): Promise<number> {
-    const at = text === null ? 0 : m._malloc(m.lengthBytesUTF8(text) + 1);
-    if (text !== null) m.stringToUTF8(text, at, m.lengthBytesUTF8(text) + 1);
+    const at = text === null ? 0 : cString(text);
     try {
       return await m.ccall("gv_command", "number", ["number", "number", "number"], [command, arg, at], {
         async: true,
@@ -315,8 +319,10 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
 
   // The files that waited, one at a time in their order, once nothing runs.
   async function openWaiting(): Promise<void> {
-    while (!busy && m._gv_path_ready() !== 0) {
-      const path = m.UTF8ToString(m._gv_take_pending_path());
+    while (!busy) {
+      const taken = m._gv_take_pending_path();
+      if (taken === 0) break;
+      const path = m.UTF8ToString(taken);
       const settle = waiting.shift();
       busy = true;
       let loaded = false;

@@ -114,7 +114,6 @@ export function showAbout(): Promise<void> {
 <p><a href="https://goalvanta.example/" target="_blank" rel="noopener" title="Home page">https://goalvanta.example/</a></p>
 <p><a href="mailto:support@goalvanta.example" title="E-mail">support@goalvanta.example</a></p></div></div>
 <div class="buttons"><button type="submit" class="default" autofocus>OK</button></div></form>`;
-    (about.querySelector(".product") as HTMLElement).style.whiteSpace = "pre";
     document.body.append(about);
   }
   const shown = about;

@@ -39,8 +39,8 @@ export class RosterGrid {
   private readonly heads: HTMLElement[];
   private readonly marks: HTMLElement[];
   private slots: Slot[] = [];
+  // The header row is as tall as a row.
   private rowHeight = 28;
-  private headHeight = 28;
   private viewHeight = 0;
   private scrollTop = 0;
   private count = -1;
@@ -132,7 +132,6 @@ export class RosterGrid {
       return false;
     if (rowHeight !== this.rowHeight) this.count = -1; // the body's height in the new row height
     this.rowHeight = rowHeight;
-    this.headHeight = rowHeight;
     this.viewHeight = viewHeight;
     this.scrollTop = scrollTop;
     const wanted = Math.ceil(this.viewHeight / this.rowHeight) + 2;
@@ -222,11 +221,11 @@ export class RosterGrid {
     if (!this.dirty && first === this.drawnFirst) return;
     this.dirty = false;
     this.drawnFirst = first;
-    const sortKey = `${core.sortColumn()}${core.sortDown() ? "d" : "u"}`;
+    const column = core.sortColumn();
+    const down = core.sortDown();
+    const sortKey = `${column}${down ? "d" : "u"}`;
     if (sortKey !== this.sortKey) {
       this.sortKey = sortKey;
-      const column = core.sortColumn();
-      const down = core.sortDown();
       this.heads.forEach((head, i) => {
         if (i === column) head.setAttribute("aria-sort", down ? "descending" : "ascending");
         else head.removeAttribute("aria-sort");
@@ -323,6 +322,11 @@ export class RosterGrid {
   private select(row: number, mode: "only" | "toggle" | "range" | "add"): void {
     if (!this.core) return;
     this.core.select(row, mode);
+    this.moved(row);
+  }
+
+  // The selection or focus is now at `row`: shown, drawn, and told to the status bar.
+  private moved(row: number): void {
     this.scrollIntoView(row);
     this.changed();
     this.actions.selectionChanged();
@@ -404,9 +408,7 @@ export class RosterGrid {
     if (event.shiftKey) this.select(target, "range");
     else if (ctrl) {
       core.setFocus(target);
-      this.scrollIntoView(target);
-      this.changed();
-      this.actions.selectionChanged();
+      this.moved(target);
     } else this.select(target, "only");
   }
 
@@ -416,10 +418,10 @@ export class RosterGrid {
     const focus = core.focusedRow();
     // Where the focused row is drawn, else the list's corner.
     const box = this.grid.getBoundingClientRect();
-    let y = box.top + this.headHeight + 4;
+    let y = box.top + this.rowHeight + 4;
     if (focus >= 0) {
       const offset = focus * this.rowHeight - this.scrollTop;
-      if (offset >= 0 && offset < this.viewHeight) y = box.top + this.headHeight + offset + this.rowHeight;
+      if (offset >= 0 && offset < this.viewHeight) y = box.top + offset + 2 * this.rowHeight;
     }
     this.actions.contextMenu(box.left + 24, Math.min(y, box.bottom - 4));
   }

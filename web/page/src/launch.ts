@@ -15,7 +15,7 @@
 // attention. A second tab never loads anything itself.
 import { chooseFileToOpen, chooseFileToSave, installDropTarget, installLaunchQueue } from "./files";
 import { claimPlay, openHandOver, guardUnload, askForAttention, type PlayLock } from "./single";
-import { createStorage, openStorage, type BrowserStorage, type StorageProblem } from "./storage";
+import { BrowserStorage, createStorage, openStorage, type StorageProblem } from "./storage";
 
 // Far more than any saved game (10000 opponents take about 60 KB): what a second tab
 // passes on of a file. The core reads no further than a saved game's length, so what
@@ -31,6 +31,8 @@ export interface Platform {
   // The playing tab's door for files from outside (the core's openPath); what arrived
   // before it is handed over in arrival order.
   connect(openPath: (path: string) => unknown): void;
+  // From a second tab: passes the file at `path` on to the player. True when it took it.
+  handOver(path: string): Promise<boolean>;
   guardUnload(modified: () => boolean): () => void;
   // A sentence for the page to show beside the core's "Can not save file." after a slot
   // save failed, or null.
@@ -66,6 +68,10 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
     deliver(storage.registerBytes(name, bytes));
     askForAttention();
   });
+  const passOn = async (path: string) => {
+    const bytes = await storage.read(path, MaxHandOverBytes);
+    return !!bytes && handOver.send(BrowserStorage.fileName(path), bytes);
+  };
   // A file from outside, in either kind of tab.
   const arrived = async (path: string) => {
     if (lock.player) {
@@ -77,7 +83,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
     if (!storage.isFile(path)) return;
     const bytes = await storage.read(path, MaxHandOverBytes);
     if (!bytes) return;
-    if (await handOver.send(path.split("/").pop() ?? "", bytes)) return;
+    if (await handOver.send(BrowserStorage.fileName(path), bytes)) return;
     // No player answered (its tab is closing): this tab plays next and opens it then.
     deliver(path);
   };
@@ -94,6 +100,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
       door = openPath;
       for (const path of waiting.splice(0)) door(path);
     },
+    handOver: passOn,
     guardUnload,
     storageMessage() {
       const problem = storage.problem();

@@ -8,7 +8,6 @@ import { Menus, type Entry, type MenuSource } from "./menus";
 import { Panel } from "./panel";
 import { ShopList } from "./shop";
 import { registerServiceWorker, startPlatform } from "./launch";
-import { openHandOver } from "./single";
 
 let core: Core | null = null;
 let fileName = "";
@@ -32,20 +31,34 @@ function command(run: (core: Core) => Promise<unknown>): void {
 const play = () => command((c) => c.play());
 const rest = () => command((c) => c.rest());
 const buy = () => command((c) => c.buy());
+// A second tab's Open… hands the file to the playing tab.
+const fileOpen = () => (secondTabOpen ? void secondTabOpen() : command((c) => c.fileOpen()));
 const enabled = (which: Parameters<Core["enabled"]>[0]) => () => !!core && core.enabled(which);
 
 // --- The views ------------------------------------------------------------------------
+
+// The roster's context menu, also the Players menu of the bar (a phone has no right
+// button and no Menu key).
+const playersItems: Entry[] = [
+  { label: "Game", run: play, enabled: enabled("game") },
+  "separator",
+  { label: "Rest 50 $", run: rest, enabled: enabled("rest") },
+  "separator",
+  { label: "Select the poorest", run: () => command((c) => c.selectPoorest()), enabled: enabled("selectPoorest") },
+  {
+    label: "Select the next unknown",
+    run: () => command((c) => c.selectNextUnknown()),
+    enabled: enabled("selectNextUnknown"),
+  },
+];
+const playersMenu: MenuSource = { items: () => playersItems };
 
 const menus = new Menus(document.getElementById("menubar") as HTMLElement, {
   game: {
     items: (): Entry[] => [
       { label: "New", run: () => command((c) => c.menuNew()) },
       "separator",
-      {
-        label: "Open…",
-        key: "Ctrl+O",
-        run: () => (secondTabOpen ? void secondTabOpen() : command((c) => c.fileOpen())),
-      },
+      { label: "Open…", key: "Ctrl+O", run: fileOpen },
       { label: "Save", key: "Ctrl+S", run: () => command((c) => c.fileSave()) },
       { label: "Save As…", run: () => command((c) => c.fileSaveAs()) },
     ],
@@ -58,7 +71,7 @@ const menus = new Menus(document.getElementById("menubar") as HTMLElement, {
     () => core?.saveSlotItems() ?? [],
     (slot) => command((c) => c.saveSlot(slot)),
   ),
-  players: { items: () => playersItems },
+  players: playersMenu,
   help: {
     items: (): Entry[] => [{ label: "Help", key: "F1", run: openHelp }, "separator", { label: "About", run: about }],
   },
@@ -77,21 +90,6 @@ function slotMenu(items: () => { caption: string; enabled: boolean }[], run: (sl
   };
 }
 
-// The roster's context menu, also the Players menu of the bar (a phone has no right
-// button and no Menu key).
-const playersItems: Entry[] = [
-  { label: "Game", run: play, enabled: enabled("game") },
-  "separator",
-  { label: "Rest 50 $", run: rest, enabled: enabled("rest") },
-  "separator",
-  { label: "Select the poorest", run: () => command((c) => c.selectPoorest()), enabled: enabled("selectPoorest") },
-  {
-    label: "Select the next unknown",
-    run: () => command((c) => c.selectNextUnknown()),
-    enabled: enabled("selectNextUnknown"),
-  },
-];
-const playersMenu: MenuSource = { items: () => playersItems };
 const shopMenu: MenuSource = { items: () => [{ label: "Buy", run: buy, enabled: enabled("buy") }] };
 
 const roster = new RosterGrid(document.getElementById("roster") as HTMLElement, {
@@ -174,17 +172,16 @@ document.addEventListener("keydown", (event) => {
     const key = event.key.toLowerCase();
     const run =
       key === "n"
-        ? (c: Core) => c.fileNew()
+        ? () => command((c) => c.fileNew())
         : key === "o"
-          ? (c: Core) => c.fileOpen()
+          ? fileOpen
           : key === "s"
-            ? (c: Core) => c.fileSave()
+            ? () => command((c) => c.fileSave())
             : null;
     if (run) {
       event.preventDefault();
       menus.close(false);
-      if (key === "o" && secondTabOpen) void secondTabOpen();
-      else command(run);
+      run();
       return;
     }
   }
@@ -271,14 +268,11 @@ async function start(): Promise<void> {
     const notice = document.getElementById("elsewhere") as HTMLElement;
     notice.textContent = "Goalvanta is open in another tab. A file opened or dropped here is handed over to it.";
     notice.hidden = false;
-    const handOver = openHandOver(platform.lock, () => undefined);
     secondTabOpen = async () => {
       const path = await platform.openFileName("");
-      const bytes = path ? await platform.storage.read(path, 1 << 20) : null;
-      if (path && bytes) await handOver.send(path.split("/").pop() ?? "", bytes);
+      if (path) await platform.handOver(path);
     };
     await platform.lock.whenPlayer;
-    handOver.close();
     secondTabOpen = null;
     notice.hidden = true;
     await platform.storage.refresh(); // the other tab may have saved meanwhile

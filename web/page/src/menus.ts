@@ -17,13 +17,13 @@ export interface MenuSource {
 }
 
 interface Shown {
+  source: MenuSource;
   el: HTMLElement;
   opener: HTMLElement | null; // the menu bar's item, or null for a pop-up
   fromBar: boolean; // opened from the keyboard in the menu bar: Escape goes back there
   returnFocus: HTMLElement | null;
   entries: Entry[];
   buttons: HTMLButtonElement[];
-  labels: string[];
 }
 
 export class Menus {
@@ -65,10 +65,6 @@ export class Menus {
     );
     window.addEventListener("blur", () => this.close(false));
     window.addEventListener("resize", () => this.close(false));
-  }
-
-  isOpen(): boolean {
-    return this.shown !== null;
   }
 
   // F10: the first menu of the bar takes the keyboard.
@@ -133,7 +129,7 @@ export class Menus {
   ): void {
     const el = this.element(source);
     const entries = source.items();
-    const shown: Shown = { el, opener, returnFocus, fromBar: false, entries, buttons: [], labels: [] };
+    const shown: Shown = { source, el, opener, returnFocus, fromBar: false, entries, buttons: [] };
     this.sync(el, shown);
     if (opener) el.setAttribute("aria-label", opener.textContent ?? "");
     else el.removeAttribute("aria-label");
@@ -195,7 +191,6 @@ export class Menus {
       if (enabled) button.removeAttribute("aria-disabled");
       else button.setAttribute("aria-disabled", "true");
       shown.buttons.push(button);
-      shown.labels.push(entry.label);
     }
   }
 
@@ -257,10 +252,8 @@ export class Menus {
         break;
       }
       default: {
-        const source = [...this.built].find(([, el]) => el === shown.el)?.[0];
-        if (source?.digits && /^[0-9]$/.test(event.key) && !event.ctrlKey && !event.altKey && !event.metaKey) {
-          const index = shown.entries.findIndex((entry, i) => entry !== "separator" && i === Number(event.key));
-          if (index >= 0) this.activate(index);
+        if (shown.source.digits && /^[0-9]$/.test(event.key) && !event.ctrlKey && !event.altKey && !event.metaKey) {
+          this.activate(Number(event.key));
           break;
         }
         return;
@@ -270,9 +263,14 @@ export class Menus {
     event.stopPropagation();
   }
 
-  private neighbour(item: HTMLButtonElement, step: number): void {
+  // The menu bar's item `step` places from `item`, round the ends.
+  private barItem(item: HTMLButtonElement, step: number): HTMLButtonElement {
     const at = this.barItems.indexOf(item);
-    const next = this.barItems[(at + step + this.barItems.length) % this.barItems.length];
+    return this.barItems[(at + step + this.barItems.length) % this.barItems.length];
+  }
+
+  private neighbour(item: HTMLButtonElement, step: number): void {
+    const next = this.barItem(item, step);
     this.openBar(next, true);
     next.tabIndex = 0;
     item.tabIndex = -1;
@@ -282,9 +280,7 @@ export class Menus {
     switch (event.key) {
       case "ArrowRight":
       case "ArrowLeft": {
-        const at = this.barItems.indexOf(item);
-        const step = event.key === "ArrowLeft" ? -1 : 1;
-        const next = this.barItems[(at + step + this.barItems.length) % this.barItems.length];
+        const next = this.barItem(item, event.key === "ArrowLeft" ? -1 : 1);
         item.tabIndex = -1;
         next.tabIndex = 0;
         next.focus();

@@ -16,13 +16,7 @@ declare const __BUILD_VERSION__: string;
 declare const __PRECACHE_FILES__: string[];
 
 const CachePrefix = "goalvanta-";
-const Version = typeof __BUILD_VERSION__ === "string" ? __BUILD_VERSION__ : "unversioned";
-const CacheName = CachePrefix + Version;
-// What the page needs to start and play, and the help page; build.mjs gives the full list.
-const Files: string[] =
-  typeof __PRECACHE_FILES__ !== "undefined"
-    ? __PRECACHE_FILES__
-    : ["index.html", "app.js", "style.css", "core.js", "core.wasm", "manifest.webmanifest", "help.html"];
+const CacheName = CachePrefix + __BUILD_VERSION__;
 
 const scope = () => new URL(self.registration.scope);
 const appUrl = (file: string) => new URL(file, scope()).href;
@@ -33,7 +27,7 @@ self.addEventListener("install", (event) => {
       const cache = await caches.open(CacheName);
       // Past the browser's HTTP cache (revalidated), so that a new version never
       // caches an older version's file.
-      await cache.addAll(Files.map((file) => new Request(appUrl(file), { cache: "no-cache" })));
+      await cache.addAll(__PRECACHE_FILES__.map((file) => new Request(appUrl(file), { cache: "no-cache" })));
       await self.skipWaiting();
     })(),
   );
