@@ -95,6 +95,7 @@ public:
                                             const std::string&) override {
         return std::nullopt;
     }
+    void Announce(const std::string&) override {}
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
 };

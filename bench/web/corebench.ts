@@ -18,6 +18,7 @@ const screen: Screen = {
   openFileName: async () => null,
   saveFileName: async () => "/save/1/bench.gvs",
   waitCursor() {},
+  announce() {},
 };
 let offers: string[] = [];
 const files = new Map<string, Uint8Array>();

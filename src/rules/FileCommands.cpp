@@ -1,5 +1,7 @@
 #include "rules/FileCommands.h"
 
+#include "rules/Outcome.h"
+
 #include <cstdio>
 #include <exception>
 
@@ -44,7 +46,7 @@ TFileCommands::TSlotItems TFileCommands::SaveSlotItems() {
 void TFileCommands::LoadSlot(int slot) {
     const std::string path = SlotPath(slot);
     if (FStorage.IsFile(path))
-        FGame.LoadGameFile(path);
+        LoadFile(path);
 }
 
 void TFileCommands::SaveSlot(int slot) {
@@ -55,7 +57,7 @@ void TFileCommands::SaveSlot(int slot) {
         FScreen.ShowMessage("Rewrite save file?", ConfirmationCaption, TMessageIcon::Information,
                             TMessageButtons::OkCancel) != TMessageResult::Ok)
         return;
-    FGame.SaveGameFile(path);
+    SaveFile(path);
 }
 
 bool TFileCommands::AskToSaveChanges() {
@@ -86,7 +88,7 @@ void TFileCommands::FileSave() {
     if (FGame.Flags().FreshGame)
         SaveWithDialog();
     else
-        FGame.SaveGameFile(FGame.CurrentFileName());
+        SaveFile(FGame.CurrentFileName());
 }
 
 void TFileCommands::FileSaveAs() {
@@ -95,16 +97,43 @@ void TFileCommands::FileSaveAs() {
 
 bool TFileCommands::OpenWithDialog() {
     const auto path = FScreen.OpenFileName(FSaveFolder, FGame.CurrentFileName(), FilePattern);
-    return path && FGame.LoadGameFile(*path);
+    return path && LoadFile(*path);
 }
 
 bool TFileCommands::SaveWithDialog() {
     const auto path = FScreen.SaveFileName(FSaveFolder, FGame.CurrentFileName(), FilePattern);
-    return path && FGame.SaveGameFile(*path);
+    return path && SaveFile(*path);
 }
 
 bool TFileCommands::OpenPath(const std::string& path) {
-    return FStorage.IsFile(path) && FGame.LoadGameFile(path);
+    return FStorage.IsFile(path) && LoadFile(path);
+}
+
+int TFileCommands::SlotOf(const std::string& path) const {
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (path == SlotPath(slot))
+            return slot;
+    return -1;
+}
+
+// A slot is named by its number, as its menus show it; any other file by its name.
+bool TFileCommands::LoadFile(const std::string& path) {
+    if (!FGame.LoadGameFile(path))
+        return false;
+    const int slot = SlotOf(path);
+    FScreen.Announce(slot >= 0
+                         ? outcome::LoadedSlot(slot, FGame.MainPlayerView())
+                         : outcome::LoadedFile(outcome::FileNameOf(path), FGame.MainPlayerView()));
+    return true;
+}
+
+bool TFileCommands::SaveFile(const std::string& path) {
+    if (!FGame.SaveGameFile(path))
+        return false;
+    const int slot = SlotOf(path);
+    FScreen.Announce(slot >= 0 ? outcome::SavedToSlot(slot)
+                               : outcome::SavedFile(outcome::FileNameOf(path)));
+    return true;
 }
 
 std::optional<std::string> TFileCommands::RunCommand(const std::function<void()>& body) {

@@ -70,6 +70,10 @@ public:
     // A file named from outside: loaded, without a question, when a regular file
     // stands at `path` (true when it was loaded); anything else changes nothing.
     bool OpenPath(const std::string& path);
+    // Every load and save of a file the player chose: the game's own, then what it
+    // did, told to the screen (a slot by its number). A dropped file comes here.
+    bool LoadFile(const std::string& path);
+    bool SaveFile(const std::string& path);
 
     // Runs `body` as one of the user's commands. An error that escapes it is shown
     // in the generic error box (the message, caption "Goalvanta") and ends only
@@ -89,6 +93,8 @@ public:
 
 private:
     TSlotItems SlotItems(bool disableEmpty);
+    // The slot whose file `path` is, or -1.
+    int SlotOf(const std::string& path) const;
     bool OpenWithDialog();
     bool SaveWithDialog();
 

@@ -2,6 +2,7 @@
 
 #include "game/GameTables.h"
 #include "game/NumberFormat.h"
+#include "rules/Outcome.h"
 #include "savedata/RecoveryFile.h"
 #include "savedata/SaveGameData.h"
 
@@ -99,8 +100,17 @@ bool TGame::IsEnabled(TCommand command) const noexcept {
 }
 
 bool TGame::Execute(TCommand command) {
-    if (!IsEnabled(command))
+    if (!IsEnabled(command)) {
+        // A player who cannot see the greyed commands hears why nothing happened.
+        if (FExecuteDepth == 0 && FMainPlayer && FFlags.GameOver)
+            Announce(outcome::GameIsOver());
         return false;
+    }
+    struct TDepth {
+        int& Depth;
+        explicit TDepth(int& depth) : Depth(depth) { ++Depth; }
+        ~TDepth() { --Depth; }
+    } depth(FExecuteDepth);
     switch (command) {
     case TCommand::Game:
         PlayMatches();
@@ -138,6 +148,8 @@ bool TGame::Execute(TCommand command) {
 
 void TGame::NewGame() {
     TWaitCursor wait(FScreen);
+    // The first game of a start is no news; a new one in place of a game is.
+    const bool replacing = FMainPlayer != nullptr;
     FFlags.GameOver = false;
     FMainPlayer.reset();
     FRoster.reset();
@@ -151,6 +163,8 @@ void TGame::NewGame() {
     Execute(TCommand::MainPlayerStateView);
     FFlags.Modified = false;
     FFlags.FreshGame = true;
+    if (replacing)
+        Announce(outcome::NewGame(MainPlayerView()));
 }
 
 // --- Match play -----------------------------------------------------------------
@@ -174,8 +188,14 @@ void TGame::PlayMatches() {
     // SelfJudging refuses, silently, a selection whose known points would use up
     // all of the current points. Hidden opponents are not counted but still played.
     if (me.IsSettingActive(SettingSelfJudging) &&
-        !(SelectedKnownPointsSum() < std::int64_t{me.GetPoint()}))
+        !(SelectedKnownPointsSum() < std::int64_t{me.GetPoint()})) {
+        Announce(outcome::RefusedBySelfJudging());
         return;
+    }
+
+    const std::uint8_t sponsorBefore = me.FSponsor;
+    outcome::TMatchTally tally;
+    bool runEnded = false;
 
     {
         TIntegerList rows;
@@ -192,6 +212,9 @@ void TGame::PlayMatches() {
             const std::int32_t p = me.GetPoint();
             const std::int32_t q = opponent.FSoccerPoint;
             opponent.FResult = p == q ? ResultDrew : (p > q ? ResultWon : ResultLost);
+            ++(opponent.FResult == ResultWon    ? tally.Won
+               : opponent.FResult == ResultDrew ? tally.Drew
+                                                : tally.Lost);
             if (opponent.FResult == ResultWon) {
                 // Through the scaled setter, so the stored maximum is first truncated
                 // to a multiple of the weight factor. The income is the sponsor's as
@@ -208,6 +231,7 @@ void TGame::PlayMatches() {
             me.SetPoint(Wrap32(std::int64_t{me.GetPoint()} - q));
             if (opponent.FResult != ResultWon) {
                 Execute(TCommand::Restart);
+                runEnded = true;
                 break;
             }
             if (me.IsSettingActive(SettingAutoRest))
@@ -224,19 +248,37 @@ void TGame::PlayMatches() {
                     TMessageIcon::Information, TMessageButtons::Ok);
         FFlags.GameOver = true;
     }
+    const TMainPlayerView after = MainPlayerView();
+    Announce(outcome::Match(tally, after,
+                            FFlags.GameOver && runEnded ? outcome::TRunEnd::GameOver
+                            : runEnded                  ? outcome::TRunEnd::RunEnded
+                                                        : outcome::TRunEnd::Continues,
+                            me.GetMaxPoint(),
+                            me.FSponsor != sponsorBefore ? after.Rows[5].Value : std::string()));
 }
 
 // --- Rest and restart -------------------------------------------------------------
 
 void TGame::Rest() {
     TMainPlayer& me = *FMainPlayer;
-    if (me.FMoney < RestPrice)
+    // A match rests after each win, up to 10000 times: the panel's texts are made
+    // for the sentence only when the player gave this command.
+    const bool heard = FExecuteDepth <= 1;
+    if (me.FMoney < RestPrice) {
+        if (heard)
+            Announce(outcome::RestNeedsMoney(MainPlayerView()));
         return;
-    if (me.GetMaxPoint() == me.GetPoint()) // compared as shown, not as stored
+    }
+    if (me.GetMaxPoint() == me.GetPoint()) { // compared as shown, not as stored
+        if (heard)
+            Announce(outcome::PointsAlreadyFull());
         return;
+    }
     me.SetPoint(me.GetMaxPoint());
     me.FMoney -= RestPrice;
     Execute(TCommand::MainPlayerStateView);
+    if (heard)
+        Announce(outcome::Rested(MainPlayerView()));
 }
 
 void TGame::Restart() {
@@ -306,37 +348,64 @@ void TGame::SetShopProducts() {
 
 void TGame::Buy() {
     const std::optional<std::string> focused = FScreen.FocusedShopItem();
-    if (!focused)
+    if (!focused) {
+        Announce(outcome::NoOfferChosen());
         return;
+    }
     const std::string& item = *focused;
     const TGameTables& t = GameTables();
     TMainPlayer& me = *FMainPlayer;
+    // What the player hears: the offer bought, or its price when the money fell short.
+    bool bought = false;
+    std::int32_t price = -1;
+    std::int32_t revealed = -1;
+    const auto wanted = [&](std::int32_t cost) {
+        price = cost;
+        const bool affordable = me.FMoney >= cost;
+        bought = bought || affordable;
+        return affordable;
+    };
 
     // Each kind of offer tests the text on its own, with the money left so far.
     if (const int i = IndexOfText(t.SettingNames, item);
-        i != -1 && me.FMoney >= t.SettingPrices.Items(i)) {
+        i != -1 && wanted(t.SettingPrices.Items(i))) {
         me.FMoney -= t.SettingPrices.Items(i);
         me.FOwnedSettings = TMainPlayer::WithBit(me.FOwnedSettings, i, true);
         // SelfJudging is switched on when bought; AutoRest waits for its check box.
         if (i != SettingAutoRest)
             me.FActiveSettings = TMainPlayer::WithBit(me.FActiveSettings, i, true);
     }
-    if (const int k = IndexOfText(t.ShoesNames, item);
-        k != -1 && me.FMoney >= t.ShoesPrices.Items(k)) {
+    if (const int k = IndexOfText(t.ShoesNames, item); k != -1 && wanted(t.ShoesPrices.Items(k))) {
         me.FMoney -= t.ShoesPrices.Items(k);
         me.FShoes = static_cast<std::uint8_t>(k);
     }
     if (const int w = IndexOfText(t.WeightNames, item);
-        w != -1 && me.FMoney >= t.WeightPrices.Items(w)) {
+        w != -1 && wanted(t.WeightPrices.Items(w))) {
         me.FMoney -= t.WeightPrices.Items(w);
         me.FOwnedWeights = TMainPlayer::WithBit(me.FOwnedWeights, w, true);
     }
-    if (item == InvestigationItem && me.FMoney >= InvestigationPrice) {
+    if (item == InvestigationItem && wanted(InvestigationPrice)) {
         me.FMoney -= InvestigationPrice;
+        const std::int32_t hidden = CountUnknown();
         Execute(TCommand::InvestigatePlayers);
+        revealed = hidden - CountUnknown();
     }
     Execute(TCommand::MainPlayerStateView);
     Execute(TCommand::SetShopProducts);
+    const TMainPlayerView after = MainPlayerView();
+    if (revealed >= 0)
+        Announce(outcome::Investigated(item, revealed, after));
+    else if (bought)
+        Announce(outcome::Bought(item, after));
+    else if (price >= 0)
+        Announce(outcome::NotEnoughMoney(item, FormatMoney(price), after));
+}
+
+std::int32_t TGame::CountUnknown() const {
+    std::int32_t unknown = 0;
+    for (std::int32_t i = 0; i < FRoster->Count(); ++i)
+        unknown += FRoster->Items(i).FUnknown ? 1 : 0;
+    return unknown;
 }
 
 void TGame::InvestigatePlayers() {
@@ -365,6 +434,8 @@ void TGame::SelectThePoorest() {
     }
     if (best != -1)
         FScreen.ShowFoundRow(best);
+    else
+        Announce(outcome::NoKnownOpponentLeft());
 }
 
 void TGame::SelectTheNextUnknown() {
@@ -377,6 +448,7 @@ void TGame::SelectTheNextUnknown() {
             return;
         }
     }
+    Announce(outcome::NoUnknownOpponentBelow());
 }
 
 void TGame::ChooseWeight(std::string_view name) {
@@ -387,6 +459,8 @@ void TGame::ChooseWeight(std::string_view name) {
         return;
     FMainPlayer->FWeight = static_cast<std::uint8_t>(i);
     Execute(TCommand::MainPlayerStateView);
+    Announce(outcome::WeightWorn(GameTables().WeightNames[static_cast<std::size_t>(i)],
+                                 MainPlayerView()));
 }
 
 void TGame::SwitchSetting(TSetting setting, bool on) {
@@ -470,6 +544,11 @@ TMessageResult TGame::ShowMessage(const std::string& text, const char* caption, 
     return FScreen.ShowMessage(text, caption, icon, buttons);
 }
 
+void TGame::Announce(const std::string& text) {
+    if (FExecuteDepth <= 1)
+        FScreen.Announce(text);
+}
+
 std::string TGame::StatusCountsText(std::int32_t selected, std::int32_t unknowns) {
     return FormatNumber(selected) + " Players " + " (" + FormatNumber(unknowns) + " Unknowns " +
            ")";
@@ -508,6 +587,9 @@ void TGame::SortRoster(int column, bool down) {
     else if (column == PointsColumn)
         FRoster->SortByPoints(down);
     FScreen.ShowSortedRoster(focused != nullptr ? FRoster->IndexOf(focused) : -1);
+    if (column == ResultColumn || column == PointsColumn)
+        Announce(outcome::Sorted(column == ResultColumn ? ResultColumnCaption : PointsColumnCaption,
+                                 down));
 }
 
 // --- Saved games ------------------------------------------------------------------

@@ -52,6 +52,9 @@ public:
     static constexpr std::int32_t StartRow = 499;
     static constexpr int ResultColumn = 0;
     static constexpr int PointsColumn = 1;
+    // The roster's column headers, as every front end captions them.
+    static constexpr const char* ResultColumnCaption = "vs Result";
+    static constexpr const char* PointsColumnCaption = "Soccer Point";
 
     explicit TGame(IGameScreen& screen);
     TGame(IGameScreen& screen, ISaveStorage& storage);
@@ -65,7 +68,9 @@ public:
     const TGameFlags& Flags() const noexcept { return FFlags; }
 
     bool IsEnabled(TCommand command) const noexcept;
-    // Runs `command` when it is enabled; returns whether it ran.
+    // Runs `command` when it is enabled; returns whether it ran. A command the user
+    // gives tells the screen what it changed (IGameScreen::Announce); the commands
+    // it runs in turn do not, their outcome is part of its own.
     bool Execute(TCommand command);
 
     // Throws the old game away and starts a fresh one. Asks nothing.
@@ -111,6 +116,8 @@ public:
     static std::vector<TShopProduct> EveryShopProduct();
     // Sum of the points of the selected known, unplayed opponents.
     std::int64_t SelectedKnownPointsSum();
+    // How many opponents' points are hidden.
+    std::int32_t CountUnknown() const;
 
     static std::string StatusCountsText(std::int32_t selected, std::int32_t unknowns);
     static std::string StatusPositionText(std::int32_t focused, std::int32_t rows);
@@ -143,6 +150,8 @@ private:
     void SetCurrentFileName(const std::string& path);
     TMessageResult ShowMessage(const std::string& text, const char* caption, TMessageIcon icon,
                                TMessageButtons buttons);
+    // Hands the screen what a command changed, unless another command ran this one.
+    void Announce(const std::string& text);
 
     IGameScreen& FScreen;
     std::unique_ptr<ISaveStorage> FOwnStorage; // the default storage, when none was given
@@ -152,6 +161,7 @@ private:
     TGameFlags FFlags;
     std::string FCurrentFileName;
     int FPanelHolds = 0;
+    int FExecuteDepth = 0; // commands running inside each other
     std::optional<TMainPlayer> FHeldMainPlayer;
 };
 

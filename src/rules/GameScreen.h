@@ -95,6 +95,11 @@ public:
                                                     const std::string& fileName,
                                                     const std::string& pattern) = 0;
 
+    // What a command changed, as one short sentence in the game's words, for a
+    // screen reader to speak at once (see rules/Outcome.h). Nothing visible comes
+    // of it: the panel, rows and messages already show it to the eye.
+    virtual void Announce(const std::string& text) = 0;
+
     // The busy cursor is shown between these two calls; they nest.
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;

@@ -8,6 +8,7 @@
 #include "game/NumberFormat.h"
 #include "instance/SingleInstance.h"
 #include "savedata/PathBytes.h"
+#include "window/Announcer.h"
 #include "window/GameModels.h"
 #include "window/SaveFolder.h"
 
@@ -248,7 +249,7 @@ TFormGoalvanta::TFormGoalvanta(const QString& saveFolder, IPrompts* prompts, QWi
     drop->SetWinControl(this);
     drop->OnFileDrop = [this](TFileDropTarget& target, TDragContext&) {
         if (!target.DroppedFiles().isEmpty())
-            RunCommand([&] { FGame.LoadGameFile(Native(target.DroppedFiles().first())); });
+            RunCommand([&] { FFiles.LoadFile(Native(target.DroppedFiles().first())); });
     };
 }
 
@@ -362,6 +363,8 @@ void TFormGoalvanta::CreateLayout() {
     FEmptyStatusPanel->setObjectName("StatusPanel2");
     statusBar()->addWidget(FEmptyStatusPanel);
     statusBar()->setSizeGripEnabled(true);
+    // What each command changed, for screen readers only.
+    FAnnouncer = new TAnnouncer(statusBar());
 
     // Events of the views and controls that run commands.
     FPlayers->installEventFilter(this);
@@ -1099,6 +1102,10 @@ std::optional<std::string> TFormGoalvanta::SaveFileName(const std::string& folde
                                                         const std::string& pattern) {
     const auto path = FPrompts->SaveFileName(Shown(folder), Shown(fileName), DialogFilter(pattern));
     return path ? std::optional<std::string>(Native(*path)) : std::nullopt;
+}
+
+void TFormGoalvanta::Announce(const std::string& text) {
+    FAnnouncer->Announce(FromStd(text));
 }
 
 void TFormGoalvanta::BeginWaitCursor() {

@@ -25,6 +25,7 @@ class QTabWidget;
 
 namespace goalvanta {
 
+class TAnnouncer;
 class TMainPlayerModel;
 class TRosterModel;
 class TShopModel;
@@ -150,8 +151,10 @@ public:
                                             const std::string& pattern) override;
     std::optional<std::string> SaveFileName(const std::string& folder, const std::string& fileName,
                                             const std::string& pattern) override;
+    void Announce(const std::string& text) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    TAnnouncer* Announcer() const { return FAnnouncer; }
 
 signals:
     // The game is in place: hand-overs from other starts can be taken now.
@@ -212,6 +215,7 @@ private:
     QPlainTextEdit* FMemo = nullptr; // see Memo1()
     std::array<QLabel*, 2> FStatusPanels{};
     QWidget* FEmptyStatusPanel = nullptr;
+    TAnnouncer* FAnnouncer = nullptr;
 
     QAction* FActGame = nullptr;
     QAction* FActRest = nullptr;

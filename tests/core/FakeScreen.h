@@ -41,6 +41,9 @@ public:
     std::int32_t ShopFocused = -1;
     std::string CurrentFileName;
     std::vector<TMessage> Messages;
+    // What the game said it changed, and how many entries of Log came before each.
+    std::vector<std::string> Announced;
+    std::vector<std::size_t> AnnouncedAfter;
     TMessageResult Answer = TMessageResult::Ok;
     // The file dialogs: each takes the next name (empty cancels; none left cancels)
     // and notes what it was opened with.
@@ -143,6 +146,10 @@ public:
     std::optional<std::string> SaveFileName(const std::string& folder, const std::string& fileName,
                                             const std::string& pattern) override {
         return Dialog("save", folder, fileName, pattern);
+    }
+    void Announce(const std::string& text) override {
+        Announced.push_back(text);
+        AnnouncedAfter.push_back(Log.size());
     }
     void BeginWaitCursor() override { ++WaitDepth; }
     void EndWaitCursor() override { --WaitDepth; }

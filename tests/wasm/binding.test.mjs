@@ -51,6 +51,10 @@ class FakeScreen {
     return this.files.shift() ?? null;
   }
   waitCursor() {}
+  announced = [];
+  announce(text) {
+    this.announced.push(text);
+  }
 }
 
 class FakeStorage {
@@ -129,6 +133,8 @@ test("selection, play, sort by a header both ways", async () => {
   await core.play();
   assert.equal(core.rowText(499, 0), "Won");
   assert.ok(core.modified());
+  // What the page's live region is handed for screen readers.
+  assert.equal(screen.announced.at(-1), "Won 1. Soccer Point 99,999 / 100,001, Money 0 $.");
   await core.clickHeader(1);
   assert.deepEqual(core.columnCaptions(), ["vs Result", "\u25B2Soccer Point"]);
   assert.equal(core.rowText(core.focusedRow(), 1), "1"); // the opponent keeps the focus
@@ -167,6 +173,7 @@ test("a slot saved, rewritten only when the answer is OK, and loaded back", asyn
   const saved = storage.files.get("/slots/00savedata.sav");
   assert.equal(saved.length, 60153);
   assert.equal(screen.messages.length, 0);
+  assert.equal(screen.announced.at(-1), "Saved to slot 0.");
   assert.deepEqual(core.loadSlotItems()[0], { caption: "00savedata.sav", enabled: true });
   const before = view(core, screen);
 

@@ -151,7 +151,7 @@ int Run(TWebCommand command, int arg, const std::string& text) {
         case OpenPath:
             // As a file dropped on the desktop's window: whatever stands at the
             // path is loaded or refused with "Can not open file.", no question.
-            result = b.Game.LoadGameFile(text);
+            result = b.Files.LoadFile(text);
             break;
         case ShopShown:
             // The desktop refills the shop each time its page is shown.

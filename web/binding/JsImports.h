@@ -23,6 +23,7 @@ void gv_js_show_shop(const char* packed);
 void gv_js_show_players_page();
 void gv_js_set_file_name(const char* path);
 void gv_js_wait_cursor(int on);
+void gv_js_announce(const char* text);
 // async: the TMessageResult chosen.
 int gv_js_show_message(const char* text, const char* caption, int icon, int buttons);
 // async: a path in memory from malloc (the caller frees it), or null when cancelled.

@@ -222,6 +222,10 @@ std::optional<std::string> TWebScreen::SaveFileName(const std::string&, const st
     return TakeJsString(gv_js_save_file_name(fileName.c_str()));
 }
 
+void TWebScreen::Announce(const std::string& text) {
+    gv_js_announce(text.c_str());
+}
+
 void TWebScreen::BeginWaitCursor() {
     if (FWaitCursors++ == 0)
         gv_js_wait_cursor(1);

@@ -70,6 +70,7 @@ public:
                                             const std::string& pattern) override;
     std::optional<std::string> SaveFileName(const std::string& folder, const std::string& fileName,
                                             const std::string& pattern) override;
+    void Announce(const std::string& text) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 

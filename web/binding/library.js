@@ -28,6 +28,9 @@ mergeInto(LibraryManager.library, {
   gv_js_wait_cursor: function (on) {
     Module.gvHost.waitCursor(on !== 0);
   },
+  gv_js_announce: function (text) {
+    Module.gvHost.announce(UTF8ToString(text));
+  },
   gv_js_is_file: function (path) {
     return Module.gvHost.isFile(UTF8ToString(path)) ? 1 : 0;
   },

@@ -47,6 +47,7 @@ export interface Screen {
   openFileName(fileName: string): Promise<string | null>; // a path the Storage can read, or null
   saveFileName(fileName: string): Promise<string | null>; // a path Storage.write will save to a user file
   waitCursor(on: boolean): void;
+  announce(text: string): void; // what a command changed, for screen readers only
 }
 // Where bytes live. Paths: "/slots/00savedata.sav".."/slots/09savedata.sav", "/open/…"
 // (a file the user chose or dropped), "/save/…" (a file the user chose to save to).
@@ -157,6 +158,7 @@ interface Host {
   showPlayersPage(): void;
   setFileName(path: string): void;
   waitCursor(on: boolean): void;
+  announce(text: string): void;
   isFile(path: string): boolean;
   exists(path: string): boolean;
   showMessage(text: string, caption: string, icon: number, buttons: number): Promise<number>;
@@ -263,6 +265,7 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
     showPlayersPage: guarded(() => screen.showPlayersPage(), undefined),
     setFileName: guarded((path: string) => screen.setFileName(path), undefined),
     waitCursor: guarded((on: boolean) => screen.waitCursor(on), undefined),
+    announce: guarded((text: string) => screen.announce(text), undefined),
     isFile: guarded((path: string) => storage.isFile(path), false),
     exists: guarded((path: string) => storage.exists(path), false),
     showMessage: async (text, caption, icon, buttons) =>

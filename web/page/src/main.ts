@@ -244,6 +244,13 @@ const screen: Screen = {
   openFileName: () => Promise.resolve(null),
   saveFileName: () => Promise.resolve(null),
   waitCursor,
+  announce: (text) => {
+    // A new node each time: a live region speaks what is added to it, also when
+    // the same words come twice in a row.
+    const announcer = document.getElementById("announcer") as HTMLElement;
+    announcer.replaceChildren(document.createElement("span"));
+    (announcer.firstChild as HTMLElement).textContent = text;
+  },
 };
 
 // --- Start ------------------------------------------------------------------------------
