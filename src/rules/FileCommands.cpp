@@ -1,6 +1,6 @@
 #include "rules/FileCommands.h"
 
-#include "rules/Outcome.h"
+#include "rules/Spoken.h"
 
 #include <cstdio>
 #include <exception>
@@ -122,8 +122,8 @@ bool TFileCommands::LoadFile(const std::string& path) {
         return false;
     const int slot = SlotOf(path);
     FScreen.Announce(slot >= 0
-                         ? outcome::LoadedSlot(slot, FGame.MainPlayerView())
-                         : outcome::LoadedFile(outcome::FileNameOf(path), FGame.MainPlayerView()));
+                         ? spoken::LoadedSlot(slot, FGame.MainPlayerView())
+                         : spoken::LoadedFile(spoken::FileNameOf(path), FGame.MainPlayerView()));
     return true;
 }
 
@@ -131,8 +131,8 @@ bool TFileCommands::SaveFile(const std::string& path) {
     if (!FGame.SaveGameFile(path))
         return false;
     const int slot = SlotOf(path);
-    FScreen.Announce(slot >= 0 ? outcome::SavedToSlot(slot)
-                               : outcome::SavedFile(outcome::FileNameOf(path)));
+    FScreen.Announce(slot >= 0 ? spoken::SavedToSlot(slot)
+                               : spoken::SavedFile(spoken::FileNameOf(path)));
     return true;
 }
 

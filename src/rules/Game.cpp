@@ -2,7 +2,7 @@
 
 #include "game/GameTables.h"
 #include "game/NumberFormat.h"
-#include "rules/Outcome.h"
+#include "rules/Spoken.h"
 #include "savedata/RecoveryFile.h"
 #include "savedata/SaveGameData.h"
 
@@ -103,7 +103,7 @@ bool TGame::Execute(TCommand command) {
     if (!IsEnabled(command)) {
         // A player who cannot see the greyed commands hears why nothing happened.
         if (FExecuteDepth == 0 && FMainPlayer && FFlags.GameOver)
-            Announce(outcome::GameIsOver());
+            Announce(spoken::GameIsOver());
         return false;
     }
     struct TDepth {
@@ -164,7 +164,7 @@ void TGame::NewGame() {
     FFlags.Modified = false;
     FFlags.FreshGame = true;
     if (replacing)
-        Announce(outcome::NewGame(MainPlayerView()));
+        Announce(spoken::NewGame(MainPlayerView()));
 }
 
 // --- Match play -----------------------------------------------------------------
@@ -189,12 +189,12 @@ void TGame::PlayMatches() {
     // all of the current points. Hidden opponents are not counted but still played.
     if (me.IsSettingActive(SettingSelfJudging) &&
         !(SelectedKnownPointsSum() < std::int64_t{me.GetPoint()})) {
-        Announce(outcome::RefusedBySelfJudging());
+        Announce(spoken::RefusedBySelfJudging());
         return;
     }
 
     const std::uint8_t sponsorBefore = me.FSponsor;
-    outcome::TMatchTally tally;
+    spoken::TMatchTally tally;
     bool runEnded = false;
 
     {
@@ -249,12 +249,12 @@ void TGame::PlayMatches() {
         FFlags.GameOver = true;
     }
     const TMainPlayerView after = MainPlayerView();
-    Announce(outcome::Match(tally, after,
-                            FFlags.GameOver && runEnded ? outcome::TRunEnd::GameOver
-                            : runEnded                  ? outcome::TRunEnd::RunEnded
-                                                        : outcome::TRunEnd::Continues,
-                            me.GetMaxPoint(),
-                            me.FSponsor != sponsorBefore ? after.Rows[5].Value : std::string()));
+    Announce(spoken::Match(tally, after,
+                           FFlags.GameOver && runEnded ? spoken::TRunEnd::GameOver
+                           : runEnded                  ? spoken::TRunEnd::RunEnded
+                                                       : spoken::TRunEnd::Continues,
+                           me.GetMaxPoint(),
+                           me.FSponsor != sponsorBefore ? after.Rows[5].Value : std::string()));
 }
 
 // --- Rest and restart -------------------------------------------------------------
@@ -266,19 +266,19 @@ void TGame::Rest() {
     const bool heard = FExecuteDepth <= 1;
     if (me.FMoney < RestPrice) {
         if (heard)
-            Announce(outcome::RestNeedsMoney(MainPlayerView()));
+            Announce(spoken::RestNeedsMoney(MainPlayerView()));
         return;
     }
     if (me.GetMaxPoint() == me.GetPoint()) { // compared as shown, not as stored
         if (heard)
-            Announce(outcome::PointsAlreadyFull());
+            Announce(spoken::PointsAlreadyFull());
         return;
     }
     me.SetPoint(me.GetMaxPoint());
     me.FMoney -= RestPrice;
     Execute(TCommand::MainPlayerStateView);
     if (heard)
-        Announce(outcome::Rested(MainPlayerView()));
+        Announce(spoken::Rested(MainPlayerView()));
 }
 
 void TGame::Restart() {
@@ -349,7 +349,7 @@ void TGame::SetShopProducts() {
 void TGame::Buy() {
     const std::optional<std::string> focused = FScreen.FocusedShopItem();
     if (!focused) {
-        Announce(outcome::NoOfferChosen());
+        Announce(spoken::NoOfferChosen());
         return;
     }
     const std::string& item = *focused;
@@ -394,11 +394,11 @@ void TGame::Buy() {
     Execute(TCommand::SetShopProducts);
     const TMainPlayerView after = MainPlayerView();
     if (revealed >= 0)
-        Announce(outcome::Investigated(item, revealed, after));
+        Announce(spoken::Investigated(item, revealed, after));
     else if (bought)
-        Announce(outcome::Bought(item, after));
+        Announce(spoken::Bought(item, after));
     else if (price >= 0)
-        Announce(outcome::NotEnoughMoney(item, FormatMoney(price), after));
+        Announce(spoken::NotEnoughMoney(item, FormatMoney(price), after));
 }
 
 std::int32_t TGame::CountUnknown() const {
@@ -435,7 +435,7 @@ void TGame::SelectThePoorest() {
     if (best != -1)
         FScreen.ShowFoundRow(best);
     else
-        Announce(outcome::NoKnownOpponentLeft());
+        Announce(spoken::NoKnownOpponentLeft());
 }
 
 void TGame::SelectTheNextUnknown() {
@@ -448,7 +448,7 @@ void TGame::SelectTheNextUnknown() {
             return;
         }
     }
-    Announce(outcome::NoUnknownOpponentBelow());
+    Announce(spoken::NoUnknownOpponentBelow());
 }
 
 void TGame::ChooseWeight(std::string_view name) {
@@ -459,8 +459,8 @@ void TGame::ChooseWeight(std::string_view name) {
         return;
     FMainPlayer->FWeight = static_cast<std::uint8_t>(i);
     Execute(TCommand::MainPlayerStateView);
-    Announce(outcome::WeightWorn(GameTables().WeightNames[static_cast<std::size_t>(i)],
-                                 MainPlayerView()));
+    Announce(spoken::WeightWorn(GameTables().WeightNames[static_cast<std::size_t>(i)],
+                                MainPlayerView()));
 }
 
 void TGame::SwitchSetting(TSetting setting, bool on) {
@@ -588,8 +588,8 @@ void TGame::SortRoster(int column, bool down) {
         FRoster->SortByPoints(down);
     FScreen.ShowSortedRoster(focused != nullptr ? FRoster->IndexOf(focused) : -1);
     if (column == ResultColumn || column == PointsColumn)
-        Announce(outcome::Sorted(column == ResultColumn ? ResultColumnCaption : PointsColumnCaption,
-                                 down));
+        Announce(spoken::Sorted(column == ResultColumn ? ResultColumnCaption : PointsColumnCaption,
+                                down));
 }
 
 // --- Saved games ------------------------------------------------------------------

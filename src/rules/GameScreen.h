@@ -73,6 +73,9 @@ public:
     // Other views.
     virtual void ShowMainPlayerState(const TMainPlayerView& view) = 0;
     virtual void ShowStatusBar(const std::string& counts, const std::string& position) = 0;
+    // The keyboard stays where it was: after a purchase it is on the row of the offer
+    // bought, which now shows the offer that took its place (the last row when the
+    // list got shorter); a list nobody had focused stays so.
     virtual void ShowShopProducts(const std::vector<TShopProduct>& products) = 0;
     // The item text of the focused shop row, if a row has the focus.
     virtual std::optional<std::string> FocusedShopItem() = 0;
@@ -96,7 +99,7 @@ public:
                                                     const std::string& pattern) = 0;
 
     // What a command changed, as one short sentence in the game's words, for a
-    // screen reader to speak at once (see rules/Outcome.h). Nothing visible comes
+    // screen reader to speak at once (see rules/Spoken.h). Nothing visible comes
     // of it: the panel, rows and messages already show it to the eye.
     virtual void Announce(const std::string& text) = 0;
 

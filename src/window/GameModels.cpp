@@ -2,6 +2,7 @@
 
 #include "game/GameTables.h"
 #include "game/NumberFormat.h"
+#include "rules/Spoken.h"
 #include "window/ResultIcons.h"
 
 #include <algorithm>
@@ -41,6 +42,17 @@ QVariant TRosterModel::data(const QModelIndex& index, int role) const {
         if (index.column() == 0 && opponent.FResult < ResultIcons().size())
             return ResultIcons()[opponent.FResult];
         return {};
+    case Qt::AccessibleTextRole: {
+        // Each cell with its column's caption; the last one also tells where the
+        // row stands, which the eye takes from the scroll bar and the status bar.
+        const QString shown = data(index, Qt::DisplayRole).toString();
+        if (tag == FirstColumnTag)
+            return QString::fromStdString(
+                spoken::Cell(TGame::ResultColumnCaption, shown.toStdString()));
+        return QString::fromStdString(
+            spoken::Cell(TGame::PointsColumnCaption, shown.toStdString()) + ", " +
+            spoken::RowOf(index.row(), FRows));
+    }
     case Qt::TextAlignmentRole:
         return ColumnAlignment(index.column());
     default:

@@ -118,7 +118,7 @@ public:
     }
     void ShowShopProducts(const std::vector<TShopProduct>& products) override {
         Shop = products;
-        ShopFocused = -1;
+        ShopFocused = std::min(ShopFocused, static_cast<std::int32_t>(Shop.size()) - 1);
         Log.push_back("shop");
     }
     std::optional<std::string> FocusedShopItem() override {

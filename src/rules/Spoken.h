@@ -7,11 +7,19 @@
 
 namespace goalvanta {
 
-// What a command changed, as one short sentence in the game's own words and
-// figures: what a sighted player learns by looking at the panel, the rows and the
-// shop after it. Screen readers speak it; nothing shows it. The figures are the
+// What screen readers are told that the eye reads off the screen, in the game's own
+// words and figures, written once for every front end. Nothing shows these texts.
+//
+// After a command, one short sentence of what it changed: what a sighted player
+// learns by looking at the panel, the rows and the shop. Its figures are the
 // panel's own texts, so the sentence says exactly what the panel says.
-namespace outcome {
+namespace spoken {
+
+// A cell as a reader names it: its column's caption, then what it shows ("vs Result
+// None", "Soccer Point 1").
+std::string Cell(const std::string& caption, const std::string& shown);
+// Where a roster row stands: "row 500 of 10,000".
+std::string RowOf(std::int32_t row, std::int32_t rows);
 
 // How the opponents of one match command fared.
 struct TMatchTally {
@@ -58,5 +66,5 @@ std::string LoadedFile(const std::string& name, const TMainPlayerView& view);
 // player: the folders are not spoken.
 std::string FileNameOf(const std::string& path);
 
-} // namespace outcome
+} // namespace spoken
 } // namespace goalvanta

@@ -1,7 +1,7 @@
 // What each command tells the screen it changed: the one sentence a screen reader
 // speaks, in the game's words and figures, once per command the player gives.
 
-#include "rules/Outcome.h"
+#include "rules/Spoken.h"
 
 #include "FakeScreen.h"
 #include "TempFolder.h"
@@ -46,7 +46,7 @@ const auto Buy = [](const char* item) {
     };
 };
 
-TEST(Outcome, EveryCommandTellsWhatItChanged) {
+TEST(Spoken, EveryCommandTellsWhatItChanged) {
     const TCase cases[] = {
         {"two wins",
          [](TGameFixture& f) {
@@ -178,7 +178,7 @@ TEST(Outcome, EveryCommandTellsWhatItChanged) {
     }
 }
 
-TEST(Outcome, AMatchIsToldAfterItsMessage) {
+TEST(Spoken, AMatchIsToldAfterItsMessage) {
     TGameFixture f;
     f.Me().FMaxPoint = f.Me().FPoint = 2;
     Arrange(f, {1000});
@@ -189,20 +189,20 @@ TEST(Outcome, AMatchIsToldAfterItsMessage) {
     EXPECT_EQ(f.Screen.Count("message"), 1);
 }
 
-TEST(Outcome, TheFirstGameOfAStartIsNoNews) {
+TEST(Spoken, TheFirstGameOfAStartIsNoNews) {
     TFakeScreen screen;
     TGame game(screen);
     game.NewGame();
     EXPECT_TRUE(screen.Announced.empty());
 }
 
-struct OutcomeOfFiles : ::testing::Test, TGameFixture {
+struct SpokenOfFiles : ::testing::Test, TGameFixture {
     TTempFolder Folder;
     TStdSaveStorage Storage;
     TFileCommands Files{Game, Screen, Storage, Folder.File("savedata") + "/"};
 };
 
-TEST_F(OutcomeOfFiles, SlotsAreNamedByNumberAndFilesByName) {
+TEST_F(SpokenOfFiles, SlotsAreNamedByNumberAndFilesByName) {
     Screen.Announced.clear();
     Files.SaveSlot(3);
     Files.LoadSlot(3);
@@ -219,10 +219,14 @@ TEST_F(OutcomeOfFiles, SlotsAreNamedByNumberAndFilesByName) {
                   "Loaded my game.txt. Soccer Point 100,000 / 100,000, Money 0 $."}));
 }
 
-TEST(Outcome, FileNameOfAPath) {
-    EXPECT_EQ(outcome::FileNameOf("/home/me/saves/game.txt"), "game.txt");
-    EXPECT_EQ(outcome::FileNameOf("C:\\Games\\game.txt"), "game.txt");
-    EXPECT_EQ(outcome::FileNameOf("game.txt"), "game.txt");
+TEST(Spoken, ARowIsNamedByItsCaptionsAndPlace) {
+    EXPECT_EQ(spoken::RowOf(499, 10000), "row 500 of 10,000");
+}
+
+TEST(Spoken, FileNameOfAPath) {
+    EXPECT_EQ(spoken::FileNameOf("/home/me/saves/game.txt"), "game.txt");
+    EXPECT_EQ(spoken::FileNameOf("C:\\Games\\game.txt"), "game.txt");
+    EXPECT_EQ(spoken::FileNameOf("game.txt"), "game.txt");
 }
 
 } // namespace

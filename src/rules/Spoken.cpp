@@ -1,4 +1,4 @@
-#include "rules/Outcome.h"
+#include "rules/Spoken.h"
 
 #include "game/GameTables.h"
 #include "game/NumberFormat.h"
@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace goalvanta::outcome {
+namespace goalvanta::spoken {
 
 namespace {
 
@@ -70,6 +70,14 @@ std::string Match(const TMatchTally& tally, const TMainPlayerView& after, TRunEn
     if (!sponsorChanged.empty())
         text += Substitute(" New sponsor: %s.", {sponsorChanged});
     return text;
+}
+
+std::string Cell(const std::string& caption, const std::string& shown) {
+    return caption + " " + shown;
+}
+
+std::string RowOf(std::int32_t row, std::int32_t rows) {
+    return Substitute("row %s of %s", {FormatNumber(std::int64_t{row} + 1), FormatNumber(rows)});
 }
 
 std::string NoMatchPlayed() {
@@ -156,4 +164,4 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-} // namespace goalvanta::outcome
+} // namespace goalvanta::spoken
