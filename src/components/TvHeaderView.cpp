@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionHeader>
+#include <QTimer>
 
 namespace goalvanta {
 
@@ -70,7 +71,7 @@ void TTvHeaderView::SetFocusedSection(int position) {
         return;
     FFocused = position;
     viewport()->update();
-    AnnounceFocusedSection(true);
+    AnnounceFocusedSection();
 }
 
 void TTvHeaderView::ClickFocusedSection() {
@@ -78,14 +79,13 @@ void TTvHeaderView::ClickFocusedSection() {
         return;
     // As a click: the view sorts, and the captions tell the new order.
     emit sectionClicked(logicalIndex(FFocused));
-    AnnounceFocusedSection(false);
 }
 
-QString TTvHeaderView::FocusedSectionName() const {
+QString TTvHeaderView::SectionName(int position) const {
     const QAbstractItemModel* columns = model();
-    if (columns == nullptr || FFocused >= count())
+    if (columns == nullptr || position < 0 || position >= count())
         return {};
-    const int section = logicalIndex(FFocused);
+    const int section = logicalIndex(position);
     const QString name =
         columns->headerData(section, orientation(), Qt::AccessibleTextRole).toString();
     const QString state =
@@ -116,7 +116,9 @@ void TTvHeaderView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
         ClickFocusedSection();
         break;
+    case Qt::Key_Up:
     case Qt::Key_Down:
+        // Above and below the headers are only the rows.
         FView->setFocus(Qt::TabFocusReason);
         break;
     default:
@@ -129,6 +131,9 @@ void TTvHeaderView::keyPressEvent(QKeyEvent* event) {
 void TTvHeaderView::focusInEvent(QFocusEvent* event) {
     QHeaderView::focusInEvent(event);
     viewport()->update();
+    // After the toolkit's own news of the header's focus, which follows this event:
+    // the reader's focus then ends on the column, not on the header around it.
+    QTimer::singleShot(0, this, &TTvHeaderView::AnnounceFocusedSection);
 }
 
 void TTvHeaderView::focusOutEvent(QFocusEvent* event) {
@@ -136,17 +141,15 @@ void TTvHeaderView::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-void TTvHeaderView::AnnounceFocusedSection(bool focusMoved) {
+void TTvHeaderView::AnnounceFocusedSection() {
     if (!hasFocus() || !TvAccessibilityActive())
         return;
-    // The header stands for its focused section: a new section, or a new sort
-    // order, is a new name of the focused object, which a reader speaks.
-    QAccessibleEvent named(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
-    if (focusMoved) {
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
+    // The focused column's header is a child of the header's own object: the
+    // keyboard's move to it is a move of the focus. A new sort order is told by
+    // the owner, which knows what the sort did.
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(FFocused);
+    QAccessible::updateAccessibility(&focus);
 }
 
 } // namespace goalvanta

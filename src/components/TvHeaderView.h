@@ -9,8 +9,8 @@ class TTvListView;
 // The header of a TTvListView. It shows each column's image from the view's small
 // images. While its sections are clickable it also takes the keyboard focus from
 // Tab: Left and Right (Home, End) choose a column, Space or Enter sorts by it as a
-// click does, Down goes on to the rows. A screen reader meets it as the column
-// header chosen, with the column's sort state.
+// click does, Up and Down go back to the rows. A screen reader meets each column's
+// header as the object the keyboard is on, with the column's sort state.
 class TTvHeaderView final : public QHeaderView {
     Q_OBJECT
 public:
@@ -29,9 +29,9 @@ public:
     void SetFocusedSection(int position);
     // Does what a click on the focused section does.
     void ClickFocusedSection();
-    // The focused section as assistive technology is told of it: its caption
-    // without the sort mark and, for the sort column, the direction.
-    QString FocusedSectionName() const;
+    // A section as assistive technology is told of it: its caption without the sort
+    // mark and, for the sort column, the direction. `position` is a display position.
+    QString SectionName(int position) const;
 
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
@@ -41,8 +41,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // Tells assistive technology what the focus now stands on.
-    void AnnounceFocusedSection(bool focusMoved);
+    // Tells assistive technology which column the keyboard is on.
+    void AnnounceFocusedSection();
 
     TTvListView* FView;
     int FFocused = 0;

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
+#include <QTimer>
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -170,6 +171,52 @@ void TTvListView::changeEvent(QEvent* event) {
     QTreeView::changeEvent(event);
     if (event->type() == QEvent::StyleChange)
         UpdateSquareFrame();
+}
+
+void TTvListView::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    // The toolkit tells assistive technology of the focused cell only when the
+    // current row changes: a reader arriving from another control would hear the
+    // list's name and not where in it the keyboard is. Told after the toolkit's
+    // news of the list's own focus, which follows this event, so that the
+    // reader's focus ends on the cell.
+    QTimer::singleShot(0, this, &TTvListView::AnnounceCurrentCell);
+}
+
+void TTvListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // The tree view's own tells assistive technology of the new current cell also
+    // while the keyboard is elsewhere (on the header that sorted the rows, in a
+    // menu): a reader's focus would leave the control the keyboard is on, and the
+    // next key there would be heard as if it were in the list. Here only the list
+    // that has the keyboard tells; one that gets it later tells then (focusInEvent).
+    QAbstractItemView::currentChanged(current, previous);
+    // What the tree view's does besides: the focus is drawn across the whole row.
+    for (const QModelIndex& row : {previous, current}) {
+        if (!row.isValid())
+            continue;
+        QRect band = visualRect(row);
+        band.setX(0);
+        band.setWidth(viewport()->width());
+        viewport()->update(band);
+    }
+    AnnounceCurrentCell();
+}
+
+void TTvListView::AnnounceCurrentCell() {
+    if (!hasFocus())
+        return;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !TvAccessibilityActive())
+        return;
+    QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* table = self != nullptr ? self->tableInterface() : nullptr;
+    QAccessibleInterface* cell =
+        table != nullptr ? table->cellAt(current.row(), current.column()) : nullptr;
+    if (cell == nullptr)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(self->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
 }
 
 bool TTvListView::event(QEvent* event) {

@@ -124,6 +124,8 @@ signals:
 protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -144,6 +146,8 @@ private:
     // here as four strips where that is exact (one device pixel per unit, a solid
     // colour, no scroll-bar corner to fill); false where the style must draw it.
     bool DrawFusionFrame();
+    // Tells assistive technology which cell the keyboard is on.
+    void AnnounceCurrentCell();
     // Hands the header's accessible captions to the model, from the layout and the
     // sort state.
     void UpdateAccessibleCaptions();

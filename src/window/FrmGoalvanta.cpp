@@ -2,6 +2,7 @@
 
 #include "components/FileDropTarget.h"
 #include "components/TvAbout.h"
+#include "components/TvAccessible.h"
 #include "components/TvActns.h"
 #include "components/TvListView.h"
 #include "game/GameTables.h"
@@ -296,7 +297,8 @@ void TFormGoalvanta::CreateLayout() {
     FComboBoxWeight = new QComboBox(left);
     FComboBoxWeight->setObjectName("ComboBoxWeight");
     FComboBoxWeight->setMaxVisibleItems(14);
-    FComboBoxWeight->setAccessibleName(tr("Weight"));
+    // Named by its label (the buddy): a reader then speaks the label and the weight
+    // chosen; a name of its own would take the place of the weight.
     weightLabel->setBuddy(FComboBoxWeight);
     weightRow->addWidget(weightLabel);
     weightRow->addWidget(FComboBoxWeight);
@@ -431,6 +433,7 @@ void TFormGoalvanta::CreateMenus() {
         for (int slot = 0; slot < TFileCommands::SlotCount; ++slot) {
             QAction* item = menu->addAction(tr("<empty>"));
             item->setData(slot);
+            TvSetAccessibleName(*item, tr("Slot %1, %2").arg(slot).arg(item->text()));
             // The slot's digit chooses it while its menu is open, and is shown where
             // a shortcut is: ten "<empty>" items could not be told apart by a letter
             // of their caption. It stays out of the caption a screen reader reads.
@@ -447,6 +450,8 @@ void TFormGoalvanta::CreateMenus() {
     };
     FLoadMenu =
         slotMenu(tr("&Load"), &TFormGoalvanta::ActMILoadExecute, &TFormGoalvanta::LoadData1Click);
+    // The empty slots are greyed in Load; the arrows still stop on them.
+    TvReachDisabledItems(*FLoadMenu);
     FSaveMenu =
         slotMenu(tr("&Save"), &TFormGoalvanta::ActMISaveExecute, &TFormGoalvanta::SaveData1Click);
 
@@ -467,12 +472,19 @@ void TFormGoalvanta::CreateMenus() {
     help->addSeparator();
     connect(help->addAction(tr("&About")), &QAction::triggered, this,
             [this] { RunCommand([this] { About2Click(); }); });
-    // F10 opens the first menu, as it does on the common desktops; the arrow keys
-    // move on from there.
+    // F10 does what Alt does, as in Windows: the bar takes the keyboard on its first
+    // menu, the arrows move along it and Down opens a menu. Readers speak each menu
+    // and item on that way as they do after Alt.
     auto* menuKey = new QAction(this);
     menuKey->setShortcut(QKeySequence(Qt::Key_F10));
-    connect(menuKey, &QAction::triggered, this,
-            [this] { menuBar()->setActiveAction(menuBar()->actions().constFirst()); });
+    connect(menuKey, &QAction::triggered, this, [this] {
+        // An Alt key's event tells the modifiers as they are after it: none held
+        // when Alt goes down means Alt alone, Alt held when it comes up.
+        QKeyEvent altDown(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &altDown);
+        QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+        QCoreApplication::sendEvent(this, &altUp);
+    });
     addAction(menuKey);
 
     FPlayersMenu = new QMenu(this);
@@ -535,6 +547,11 @@ void TFormGoalvanta::FormActivate() {
     FActivating = false;
     emit FirstActivationDone();
     ScheduleHandOvers(); // what other starts handed over meanwhile
+    // The Info page's text is filled once the game is on screen, before anyone goes
+    // there: filled as the page took the keyboard, its news of new text would reach
+    // a reader before the news of the focus, and the reader would then take the
+    // focus as known and say nothing on arrival.
+    QTimer::singleShot(0, this, &TFormGoalvanta::Memo1);
 }
 
 bool TFormGoalvanta::OpenPath(const std::string& path) {
@@ -651,6 +668,8 @@ QPlainTextEdit* TFormGoalvanta::Memo1() {
     FMemo->setObjectName("Memo1");
     FMemo->setAccessibleName(tr("Sponsor list"));
     FMemo->setReadOnly(true);
+    // A caret the arrows move, so that a reader reads the list line by line.
+    FMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FMemo->setPlainText(tr("Sponsor List\n\n1st-rate Corp.\n5000 Wins\n\n2nd-rate Corp.\n1000 "
                            "Wins\n\n3rd-rate Corp.\n100 Wins\n\n4th-rate Corp.\n50 Wins\n\n5th-"
@@ -899,9 +918,13 @@ void TFormGoalvanta::SetSlotCaptions(QMenu* menu, const TFileCommands::TSlotItem
     for (QAction* item : menu->actions()) {
         if (item->isSeparator())
             continue;
-        const TFileCommands::TSlotItem& slot = items.at(item->data().toUInt());
-        item->setText(slot.Caption == TFileCommands::EmptySlotCaption ? tr("<empty>")
-                                                                      : FromStd(slot.Caption));
+        const int number = item->data().toInt();
+        const TFileCommands::TSlotItem& slot = items.at(static_cast<std::size_t>(number));
+        const QString caption =
+            slot.Caption == TFileCommands::EmptySlotCaption ? tr("<empty>") : FromStd(slot.Caption);
+        item->setText(caption);
+        // Ten "<empty>" items sound alike: a reader hears each with its number.
+        TvSetAccessibleName(*item, tr("Slot %1, %2").arg(number).arg(caption));
         item->setEnabled(slot.Enabled);
     }
 }
@@ -1049,21 +1072,22 @@ void TFormGoalvanta::ShowStatusBar(const std::string& counts, const std::string&
 }
 
 void TFormGoalvanta::ShowShopProducts(const std::vector<TShopProduct>& products) {
-    // The shop is rebuilt after every purchase, which leaves no row focused or
-    // selected. When the rows come out the same (a purchase the money did not
-    // cover, an investigation), that is all a rebuild would change: the rows, the
-    // header and their layout are kept instead of being made and measured anew.
-    if (products == FShopModel->Products()) {
-        if (FShop != nullptr) // a list not made yet has nothing focused
-            FShop->selectionModel()->clear();
+    // When the rows come out the same (a purchase the money did not cover, an
+    // investigation), nothing changes: the rows, the header and their layout are
+    // kept instead of being made and measured anew.
+    if (products == FShopModel->Products())
         return;
-    }
+    // The keyboard stays on the row of the offer bought, now the next offer: a
+    // reader's focus must never be left on a row that is gone.
+    const int focused = FShop != nullptr ? FShop->currentIndex().row() : -1;
     FShopModel->SetProducts(products);
+    if (FShop == nullptr)
+        return; // a list not made yet lays the rows out when it is
     // The new rows are laid out now: left to the next paint, the layout would ask
-    // for a second paint of the whole list right after the first. A list not made
-    // yet lays them out when it is.
-    if (FShop != nullptr)
-        FShop->doItemsLayout();
+    // for a second paint of the whole list right after the first.
+    FShop->doItemsLayout();
+    if (focused >= 0 && !products.empty())
+        FShop->setCurrentIndex(FShopModel->index(std::min<int>(focused, products.size() - 1), 0));
 }
 
 std::optional<std::string> TFormGoalvanta::FocusedShopItem() {

@@ -1,15 +1,19 @@
-// The window as assistive technology meets it: the names it reads, the events that
-// tell it what each command changed, and sorting from the keyboard. Events are
-// caught where the toolkit hands them to the platform's bridge.
+// The window as assistive technology meets it: the names it reads, the notification
+// that tells it what each command changed, where the keyboard's focus is reported,
+// and sorting from the keyboard. Events are caught where the toolkit hands them to
+// the platform's bridge. What Orca makes of them is checked with Orca itself
+// (tests/accessibility).
 
 #include "FakePrompts.h"
 #include "components/TvAccessible.h"
 #include "components/TvHeaderView.h"
 #include "components/TvListView.h"
+#include "window/Announcer.h"
 #include "window/FrmGoalvanta.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -26,24 +30,22 @@ using goalvanta::test::TFakePrompts;
 
 namespace {
 
-// Every name-change event since the last Take(), as the names then read.
-struct TNamesHeard {
-    QStringList Names;
-    QList<QAccessible::Role> Roles;
-    int Focus = 0;
+// What the toolkit told assistive technology since the last reset: the names of the
+// notifications shown, and the names of the objects the focus moved to.
+struct THeard {
+    QStringList Notifications;
+    QStringList Focused;
 };
-TNamesHeard Heard;
+THeard Heard;
 
 void Listen(QAccessibleEvent* event) {
     QAccessibleInterface* target = event->accessibleInterface();
     if (target == nullptr)
         return;
-    if (event->type() == QAccessible::NameChanged) {
-        Heard.Names << target->text(QAccessible::Name);
-        Heard.Roles << target->role();
-    } else if (event->type() == QAccessible::Focus) {
-        ++Heard.Focus;
-    }
+    if (event->type() == QAccessible::ObjectShow && target->role() == QAccessible::Notification)
+        Heard.Notifications << target->text(QAccessible::Name);
+    else if (event->type() == QAccessible::Focus)
+        Heard.Focused << target->text(QAccessible::Name);
 }
 
 } // namespace
@@ -109,44 +111,66 @@ private slots:
         W().SaveData1Click(3);
         W().ActMILoadExecute();
         W().ActMISaveExecute();
-        QStringList empty(10, QStringLiteral("<empty>"));
-        QStringList digits;
-        for (int slot = 0; slot < 10; ++slot)
+        // Each slot by its number; the captions shown stay as they are.
+        QStringList named, digits;
+        for (int slot = 0; slot < 10; ++slot) {
+            named << QStringLiteral("Slot %1, <empty>").arg(slot);
             digits << QString::number(slot);
-        for (QMenu* menu : {W().LoadMenu(), W().SaveMenu()}) {
-            QStringList expected = empty;
-            expected[3] = QStringLiteral("03savedata.sav");
-            QCOMPARE(ItemNames(menu), expected);
-            QCOMPARE(ItemNames(menu, QAccessible::Accelerator), digits);
         }
+        named[3] = QStringLiteral("Slot 3, 03savedata.sav");
+        for (QMenu* menu : {W().LoadMenu(), W().SaveMenu()}) {
+            QCOMPARE(ItemNames(menu), named);
+            QCOMPARE(ItemNames(menu, QAccessible::Accelerator), digits);
+            QCOMPARE(menu->actions()[3]->text(), QStringLiteral("03savedata.sav"));
+            QCOMPARE(menu->actions()[4]->text(), QStringLiteral("<empty>"));
+        }
+        // The greyed items of Load are there for the keyboard and a reader too.
+        QCOMPARE(W().LoadMenu()->style()->styleHint(QStyle::SH_Menu_AllowActiveAndDisabled, nullptr,
+                                                    W().LoadMenu()),
+                 1);
+
+        // The weight box reads its weight as its text.
+        QAccessibleInterface* weight = QAccessible::queryAccessibleInterface(W().ComboBoxWeight());
+        QVERIFY(weight->textInterface() != nullptr);
+        QCOMPARE(weight->textInterface()->text(0, weight->textInterface()->characterCount()),
+                 QString("None"));
+
+        // A roster cell is named with its column; the last tells the row's place.
+        QAccessibleTableInterface* roster =
+            QAccessible::queryAccessibleInterface(W().BLVPlayers())->tableInterface();
+        QCOMPARE(roster->cellAt(499, 0)->text(QAccessible::Name), QString("vs Result None"));
+        QCOMPARE(roster->cellAt(499, 1)->text(QAccessible::Name),
+                 QString("Soccer Point 1, row 500 of 10,000"));
     }
 
-    // Each command's visible changes reach assistive technology as new names of the
-    // cells and labels that show them.
+    // What each command changed is told once, as a notification that appears in the
+    // status bar with the game's sentence: readers speak such an object when it
+    // shows. Nothing visible comes of it.
     void everyCommandIsHeard_data() {
         QTest::addColumn<QString>("command");
-        QTest::addColumn<QStringList>("names");
-        // The 1-point opponent, focused at the start, is beaten: its result, the
-        // panel's points, wins and most wins change.
-        QTest::newRow("match") << "match" << QStringList{"Won", "99,999 / 100,001", "1"};
-        // After that match, a rest refills the points for 50 of 100 $.
-        QTest::newRow("rest") << "rest" << QStringList{"100,001 / 100,001", "50 $"};
-        // The x2 weight for 5 $: the money, and the next weight offered in its row.
-        QTest::newRow("purchase") << "purchase" << QStringList{"25 $", "x4 weight", "50 $"};
-        // A saved game after that match, loaded over a new one.
-        QTest::newRow("load") << "load" << QStringList{"Won", "1", "99,999 / 100,001"};
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("match") << "match"
+                               << "Won 1. Soccer Point 99,999 / 100,001, Money 0 $.";
+        QTest::newRow("rest") << "rest"
+                              << "Rested. Soccer Point 100,001 / 100,001, Money 50 $.";
+        QTest::newRow("purchase") << "purchase"
+                                  << "Bought x2 weight. Money 25 $.";
+        QTest::newRow("save") << "save"
+                              << "Saved to slot 0.";
     }
     void everyCommandIsHeard() {
         QFETCH(QString, command);
-        QFETCH(QStringList, names);
+        QFETCH(QString, sentence);
+        TAnnouncer* announcer = W().Announcer();
+        QCOMPARE(announcer->parentWidget(), W().statusBar());
+        QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->role(),
+                 QAccessible::Notification);
         if (command == "match") {
-            Heard = {};
             QTest::keyClick(W().BLVPlayers(), Qt::Key_Return);
         } else if (command == "rest") {
             QTest::keyClick(W().BLVPlayers(), Qt::Key_Return);
+            QTRY_VERIFY(!Heard.Notifications.isEmpty()); // the match's own sentence
             Me().FMoney = 100;
-            W().Run(TCommand::MainPlayerStateView);
-            Heard = {};
             QTest::keyClick(W().BLVPlayers(), Qt::Key_Space);
         } else if (command == "purchase") {
             Me().FMoney = 30;
@@ -154,22 +178,38 @@ private slots:
             TTvListView* shop = W().BLVShop();
             QVERIFY(QTest::qWaitForWindowExposed(shop));
             shop->setCurrentIndex(shop->model()->index(3, 0)); // x2 weight, 5 $
-            Heard = {};
             QTest::keyClick(shop, Qt::Key_Return);
-            QCOMPARE(Me().FMoney, 25);
         } else {
-            QTest::keyClick(W().BLVPlayers(), Qt::Key_Return); // beaten and saved
             W().SaveData1Click(0);
-            W().Game().NewGame();
-            Heard = {};
-            W().LoadData1Click(0);
         }
-        for (const QString& name : names)
-            QVERIFY2(Heard.Names.contains(name),
-                     qPrintable(QString("\"%1\" not heard; heard: %2")
-                                    .arg(name, Heard.Names.join(QStringLiteral(" | ")))));
-        // Only what changed: the rows in view that stayed as they were say nothing.
-        QVERIFY2(Heard.Names.size() < 20, qPrintable(Heard.Names.join(QStringLiteral(" | "))));
+        QTRY_VERIFY2(Heard.Notifications.contains(sentence),
+                     qPrintable(Heard.Notifications.join(QStringLiteral(" | "))));
+        QCOMPARE(Heard.Notifications.last(), sentence);
+        QCOMPARE(announcer->size(), QSize(0, 0)); // no pixels
+    }
+
+    // Two sentences in one turn of the event loop are spoken as one: a reader reads
+    // the object's name when it takes the event, and would read the second twice.
+    void sentencesOfOneTurnAreOne() {
+        W().Announcer()->Announce("Saved my game.txt.");
+        W().Announcer()->Announce("New game.");
+        QTRY_COMPARE(Heard.Notifications, QStringList{"Saved my game.txt. New game."});
+    }
+
+    // A list tells where its keyboard is when the keyboard arrives, not only when
+    // the row changes; one without the keyboard says nothing of its rows.
+    void focusArrivesOnTheCurrentCell() {
+        W().BLVMainPlayer()->setFocus(Qt::TabFocusReason);
+        Heard = {};
+        W().BLVPlayers()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY2(Heard.Focused.contains("vs Result None"),
+                     qPrintable(Heard.Focused.join(QStringLiteral(" | "))));
+        W().BLVMainPlayer()->setFocus(Qt::TabFocusReason);
+        Heard = {};
+        W().BLVPlayers()->setCurrentIndex(W().BLVPlayers()->model()->index(10, 0));
+        QCoreApplication::processEvents();
+        QVERIFY2(Heard.Focused.isEmpty() || !Heard.Focused.last().startsWith("vs Result"),
+                 qPrintable(Heard.Focused.join(QStringLiteral(" | "))));
     }
 
     // Tab brings the keyboard from the opponents to their column headers; Left and
@@ -181,44 +221,55 @@ private slots:
         players->setFocus();
         QTest::keyClick(players, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), header);
+        // Each column's header is an object of its own, the focus moving to it.
         QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(header);
-        QCOMPARE(reader->role(), QAccessible::ColumnHeader);
-        QCOMPARE(reader->text(QAccessible::Name), QString("vs Result"));
-        QVERIFY(!reader->text(QAccessible::Description).isEmpty());
+        QCOMPARE(reader->childCount(), 2);
+        QAccessibleInterface* first = reader->child(0);
+        QCOMPARE(first->role(), QAccessible::ColumnHeader);
+        QCOMPARE(first->text(QAccessible::Name), QString("vs Result"));
+        QVERIFY(!first->text(QAccessible::Description).isEmpty());
+        QTRY_COMPARE(Heard.Focused.last(), QString("vs Result"));
 
         Heard = {};
         QTest::keyClick(header, Qt::Key_Right);
-        QCOMPARE(reader->text(QAccessible::Name), QString("Soccer Point, sorted descending"));
-        QVERIFY(Heard.Names.contains("Soccer Point, sorted descending"));
-        QVERIFY(Heard.Focus > 0);
+        QCOMPARE(Heard.Focused, QStringList{"Soccer Point, sorted descending"});
+        QVERIFY(reader->child(1)->state().focused && !first->state().focused);
 
+        // A sort keeps the keyboard, and the reader's focus, on the header: the
+        // rows' new order is told by the game's sentence.
         const std::int32_t highest = W().Game().Roster()->Items(0).FSoccerPoint;
         Heard = {};
         QTest::keyClick(header, Qt::Key_Space);
         QCOMPARE(players->model()->headerData(1, Qt::Horizontal).toString(),
                  QString("\u25B2Soccer Point"));
         QVERIFY(W().Game().Roster()->Items(0).FSoccerPoint != highest); // sorted anew
-        QVERIFY(Heard.Names.contains("Soccer Point, sorted ascending"));
+        QCOMPARE(reader->child(1)->text(QAccessible::Name),
+                 QString("Soccer Point, sorted ascending"));
+        QCOMPARE(QApplication::focusWidget(), header);
+        QVERIFY2(Heard.Focused.isEmpty(), qPrintable(Heard.Focused.join(" | ")));
+        QTRY_COMPARE(Heard.Notifications, QStringList{"Sorted by Soccer Point, ascending."});
 
         // The press a reader offers does the same; so do Home and Enter.
         QTest::keyClick(header, Qt::Key_Home);
-        QCOMPARE(reader->text(QAccessible::Name), QString("vs Result"));
-        reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(players->model()->headerData(0, Qt::Horizontal).toString(),
                  QString("\u25B2vs Result"));
         QTest::keyClick(header, Qt::Key_Return);
-        QCOMPARE(reader->text(QAccessible::Name), QString("vs Result, sorted descending"));
+        QCOMPARE(first->text(QAccessible::Name), QString("vs Result, sorted descending"));
 
         // The table's own column headers carry the same names, without the marks.
         QAccessibleInterface* table = QAccessible::queryAccessibleInterface(players);
-        QAccessibleInterface* first = table->child(0);
-        QCOMPARE(first->role(), QAccessible::ColumnHeader);
-        QCOMPARE(first->text(QAccessible::Name), QString("vs Result"));
-        QCOMPARE(first->text(QAccessible::Description), QString("sorted descending"));
+        QAccessibleInterface* column = table->child(0);
+        QCOMPARE(column->role(), QAccessible::ColumnHeader);
+        QCOMPARE(column->text(QAccessible::Name), QString("vs Result"));
+        QCOMPARE(column->text(QAccessible::Description), QString("sorted descending"));
 
-        // Down goes back to the rows; Tab on leaves the roster.
-        QTest::keyClick(header, Qt::Key_Down);
-        QCOMPARE(QApplication::focusWidget(), players);
+        // Up and Down both go back to the rows: nothing else is above or below.
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+            header->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(header, key);
+            QCOMPARE(QApplication::focusWidget(), players);
+        }
     }
 };
 

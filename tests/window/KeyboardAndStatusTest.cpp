@@ -170,6 +170,8 @@ private slots:
         QCOMPARE(Caption(*W().ActSelectTheNextUnknown()), QString("Select the next unknown"));
     }
 
+    // Alt with a menu's letter opens it; F10, as Alt alone, gives the bar the keyboard
+    // on its first menu, and Down opens it.
     void menusOpenByKeyboard_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
@@ -187,6 +189,11 @@ private slots:
         QMenu* expected = MenuTitled(*W().menuBar(), menu);
         QVERIFY(expected);
         QTest::keyClick(W().BLVPlayers(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (key == Qt::Key_F10) {
+            QCOMPARE(QApplication::activePopupWidget(), nullptr);
+            QCOMPARE(W().menuBar()->activeAction(), expected->menuAction());
+            QTest::keyClick(W().menuBar(), Qt::Key_Down);
+        }
         QTRY_COMPARE(QApplication::activePopupWidget(), expected);
         // From one menu the arrows reach the next.
         QTest::keyClick(expected, Qt::Key_Right);

@@ -331,37 +331,40 @@ private slots:
         QVERIFY(!W().Game().Flags().Modified);
     }
 
-    // Every purchase rebuilds the shop, so no row stays focused: a second Enter buys
-    // nothing, whether the rows changed or not.
-    void purchaseLeavesNoShopRowFocused_data() {
+    // Every purchase rebuilds the shop; the keyboard stays on the row of the offer
+    // bought, which now shows the offer that took its place, so a second Enter buys
+    // that one (a reader's focus is never left on a row that is gone).
+    void purchaseKeepsTheShopRowFocused_data() {
         QTest::addColumn<int>("money");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("moneyAfter");
-        QTest::addColumn<int>("rowsAfter");
-        QTest::newRow("bought SelfJudging, its row gone") << 2000 << 1 << 1000 << 4;
-        QTest::newRow("SelfJudging too dear, rows the same") << 999 << 1 << 999 << 5;
-        QTest::newRow("investigated, rows the same") << 300001 << 4 << 1 << 5;
+        QTest::addColumn<QString>("focusedAfter");
+        QTest::addColumn<int>("moneyAfterSecond");
+        QTest::newRow("bought SelfJudging, its row gone")
+            << 2000 << 1 << 1000 << "Worse shoes (+5 Per Win)" << 900;
+        QTest::newRow("SelfJudging too dear, rows the same")
+            << 999 << 1 << 999 << "SelfJudging" << 999;
+        QTest::newRow("AutoRest bought, the rows below move up")
+            << 30000 << 0 << 0 << "SelfJudging" << 0;
     }
 
-    void purchaseLeavesNoShopRowFocused() {
+    void purchaseKeepsTheShopRowFocused() {
         QFETCH(int, money);
         QFETCH(int, row);
         QFETCH(int, moneyAfter);
-        QFETCH(int, rowsAfter);
+        QFETCH(QString, focusedAfter);
+        QFETCH(int, moneyAfterSecond);
         W().PageControl1()->setCurrentIndex(1);
         TTvListView& shop = *W().BLVShop();
         QVERIFY(QTest::qWaitForWindowExposed(&shop));
         Me().FMoney = money;
         shop.setCurrentIndex(shop.model()->index(row, 0));
-        QVERIFY(shop.selectionModel()->hasSelection());
         QTest::keyClick(&shop, Qt::Key_Return);
         QCOMPARE(Me().FMoney, moneyAfter);
-        QVERIFY(!shop.selectionModel()->currentIndex().isValid());
-        QVERIFY(!shop.selectionModel()->hasSelection());
-        QCOMPARE(shop.model()->rowCount(), rowsAfter);
-        Me().FMoney = money;
+        QVERIFY(shop.selectionModel()->currentIndex().isValid());
+        QCOMPARE(shop.selectionModel()->currentIndex().data().toString(), focusedAfter);
         QTest::keyClick(&shop, Qt::Key_Return);
-        QCOMPARE(Me().FMoney, money);
+        QCOMPARE(Me().FMoney, moneyAfterSecond);
     }
 
     void gameOverGreysGameRestAndBuy() {
@@ -481,6 +484,7 @@ private slots:
 
     // A load rebuilds the shop, also while its page has never been shown and its
     // list not yet made; the rows come out the same when both games' shops are.
+    // The list, given the keyboard with its page, starts on its first offer.
     void loadingTwiceBeforeTheShopIsShown() {
         W().SaveData1Click(0);
         for (int i = 0; i < 2; ++i) {
@@ -490,7 +494,7 @@ private slots:
         QVERIFY(!W().Game().Flags().Modified);
         W().PageControl1()->setCurrentIndex(1);
         QCOMPARE(W().BLVShop()->model()->rowCount(), 5);
-        QVERIFY(!W().BLVShop()->selectionModel()->currentIndex().isValid());
+        QCOMPARE(W().BLVShop()->selectionModel()->currentIndex().row(), 0);
     }
 
     void loadRefreshesViewsAndKeepsTheSortMark() {

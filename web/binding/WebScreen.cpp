@@ -174,8 +174,8 @@ void TWebScreen::ShowStatusBar(const std::string& counts, const std::string& pos
 }
 
 void TWebScreen::ShowShopProducts(const std::vector<TShopProduct>& products) {
-    // A rebuilt shop has no row focused, as on the desktop.
-    FShopFocus = -1;
+    // The focus stays on its row, as on the desktop.
+    FShopFocus = std::min(FShopFocus, static_cast<std::int32_t>(products.size()) - 1);
     FShopProducts = products;
     std::string packed;
     for (std::size_t i = 0; i < products.size(); ++i)
