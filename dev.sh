@@ -21,14 +21,16 @@ cd "$(dirname "$0")"
 
 # xdotool and libnss-wrapper: the process tests press keys in the game on an X
 # display, and give it a password database of their own. at-spi2-core,
-# python3-pyatspi and dbus-daemon: the game read and played as a screen reader does.
+# python3-pyatspi and dbus-daemon: the game read as a screen reader reads it; orca
+# with speech-dispatcher, openbox and x11-utils: the game played by ear, with Orca
+# itself in a session that has a window manager.
 # emscripten (with its googletest sources) and chromium: the browser edition, built
 # and tested (node itself is the machine's; the page's npm packages come from
 # web/page/package-lock.json, and nothing downloads a browser of its own).
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev xvfb xauth xdotool libnss-wrapper desktop-file-utils appstream
           shared-mime-info dpkg-dev lintian devscripts libglib2.0-bin man-db
-          at-spi2-core python3-pyatspi dbus-daemon
+          at-spi2-core python3-pyatspi dbus-daemon orca speech-dispatcher openbox x11-utils
           emscripten googletest chromium python3)
 
 install_missing() {

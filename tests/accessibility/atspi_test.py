@@ -1,12 +1,11 @@
 #!/usr/bin/python3
-"""The game as a screen reader meets it, through AT-SPI.
+"""The game as a screen reader meets it, through AT-SPI: its tree of objects.
 
 Starts the game (its path is the first argument) on the X display and
-accessibility bus that with-screen-reader-bus.sh provides, reads its tree of
-accessible objects and checks the names a reader speaks, then plays it from the
-keyboard and checks that every command raises the events a reader announces:
-new names of the cells, panel values and status texts that changed, and the
-column header the keyboard is on.
+accessibility bus that with-screen-reader-bus.sh provides, and checks the names
+and roles of every control a reader can reach, which a player hears only when
+going there. What a reader says while the game is played is checked with Orca
+itself (orca_desktop_test.py).
 
     with-screen-reader-bus.sh atspi_test.py path/to/goalvanta
 """
@@ -65,35 +64,6 @@ def find(root, role=None, name=None):
     return None
 
 
-def action(node, wanted):
-    actions = node.queryAction()
-    for i in range(actions.nActions):
-        if actions.getName(i) == wanted:
-            actions.doAction(i)
-            return True
-    return False
-
-
-heard = []
-
-
-def on_event(event):
-    try:
-        name = event.source.name
-        role = event.source.getRoleName()
-    except Exception:  # an object gone before it was asked
-        return
-    heard.append((event.type, role, name))
-
-
-def key(*keys):
-    subprocess.run(["xdotool", "key", "--delay", "60", *keys], check=True)
-
-
-def heard_names(kind="object:property-change:accessible-name"):
-    return [name for (type_, _, name) in heard if type_.startswith(kind)]
-
-
 def wait_for(condition, seconds=15):
     """Lets events arrive until `condition()` holds, or `seconds` have passed; the
     machine may be busy, so nothing is judged by a fixed pause."""
@@ -101,14 +71,6 @@ def wait_for(condition, seconds=15):
     while not condition() and time.monotonic() < end:
         pump(0.05)
     return condition()
-
-
-def expect_heard(command, names, kind="object:property-change:accessible-name"):
-    wait_for(lambda: all(name in heard_names(kind) for name in names))
-    got = heard_names(kind)
-    for name in names:
-        check(name in got, f"{command}: a reader hears \"{name}\" (heard {got})")
-    heard.clear()
 
 
 def main(game):
@@ -128,11 +90,6 @@ def main(game):
         check(frame.getRoleName() == "frame" and frame.name == "Goalvanta", "its window: Goalvanta")
         # The new game is in place once the status bar shows the focused row.
         wait_for(lambda: find(frame, "label", "500 / 10,000") is not None)
-        roster = find(frame, "tree", "Opponents")
-
-        def roster_focused():
-            return roster.getState().contains(pyatspi.STATE_FOCUSED)
-
         # The names a reader reads.
         for role, name in [("tree", "Opponents"), ("tree", "Main player"),
                            ("combo box", None), ("check box", "AutoRest"),
@@ -147,74 +104,23 @@ def main(game):
               f"no empty label ({[label.name for label in labels]})")
         load = find(frame, "menu item", "Load")
         items = [item for item in load[0] if item.getRoleName() == "menu item"]
-        check([item.name for item in items] == ["<empty>"] * 10,
-              f"ten Load items named <empty> ({[item.name for item in items]})")
+        check([item.name for item in items] == [f"Slot {n}, <empty>" for n in range(10)],
+              f"ten Load items named by their slots ({[item.name for item in items]})")
         check(all("\t" not in item.name for node, _ in walk(frame)
                   for item in [node] if node.getRoleName() == "menu item"),
               "no menu item's name holds a tab")
         check(find(frame, "status bar") is not None and
               find(find(frame, "status bar"), "label", "500 / 10,000") is not None,
               "the status bar's position reads 500 / 10,000")
+        # What a command changed is spoken by a notification inside the status bar,
+        # without pixels; the weight box reads its weight as its text.
+        status = find(frame, "status bar")
+        check(status is not None and find(status, "notification") is not None,
+              "a notification in the status bar")
+        weight = find(frame, "combo box")
+        check(weight is not None and weight.queryText().getText(0, -1) == "None",
+              "the weight box's text is its weight")
 
-        pyatspi.Registry.registerEventListener(
-            on_event, "object:property-change:accessible-name", "focus:",
-            "object:state-changed:focused")
-        # The keyboard's input goes to the game's window (there is no window
-        # manager to give it the focus).
-        subprocess.run(["xdotool", "search", "--sync", "--name", "^Goalvanta$",
-                        "windowfocus", "--sync"], check=True)
-        check(wait_for(roster_focused), "the opponents have the keyboard")
-
-        # A match: Enter on the focused opponent, the 1-point one.
-        heard.clear()
-        key("Return")
-        expect_heard("a match", ["Won", "99,999 / 100,001", "1"])
-
-        # A load: the game saved in slot 0, given 1,000 $ there (money is the main
-        # player's third number, after the 126-byte header), and loaded again.
-        save = find(frame, "menu item", "Save")
-        action(save[0][0], "Press")
-        slot = os.path.join(work, "savedata", "00savedata.sav")
-        wait_for(lambda: os.path.exists(slot) and os.path.getsize(slot) == 60153)
-        check(os.path.exists(slot) and os.path.getsize(slot) == 60153, "slot 0 saved")
-        with open(slot, "r+b") as saved:
-            saved.seek(126 + 8)
-            saved.write((1000).to_bytes(4, "little"))
-        heard.clear()
-        action(load[0][0], "Press")
-        expect_heard("a load", ["1,000 $"])
-
-        # A rest: the points back to the maximum for 50 $.
-        key("space")
-        expect_heard("a rest", ["100,001 / 100,001", "950 $"])
-
-        # Sorting from the keyboard: Tab to the column headers, Right, Space.
-        def focused():
-            return [name for (type_, _, name) in heard if type_.startswith("focus")
-                    or type_.startswith("object:state-changed:focused")]
-        key("Tab")
-        wait_for(lambda: "vs Result" in focused())
-        check("vs Result" in focused(),
-              f"Tab from the opponents reaches \"vs Result\" ({focused()})")
-        heard.clear()
-        key("Right")
-        expect_heard("Right in the headers", ["Soccer Point, sorted descending"])
-        key("space")
-        expect_heard("Space on a header", ["Soccer Point, sorted ascending"])
-        key("Down")
-        check(wait_for(roster_focused), "Down goes back to the opponents")
-
-        # A purchase: the Shop page, the x2 weight (5 $) bought with Enter.
-        action(find(frame, "page tab", "Shop"), "Press")
-        wait_for(lambda: find(frame, "tree", "Shop") is not None)
-        shop = find(frame, "tree", "Shop")
-        check(shop is not None, "the Shop page's list is named Shop")
-        heard.clear()
-        if shop is not None:
-            shop.queryComponent().grabFocus()
-            wait_for(lambda: shop.getState().contains(pyatspi.STATE_FOCUSED))
-            key("Home", "Down", "Down", "Down", "Return")
-            expect_heard("a purchase", ["945 $", "x4 weight", "50 $"])
     finally:
         process.terminate()
         process.wait(10)
