@@ -2,6 +2,7 @@
 
 #include "game/MainPlayer.h"
 #include "game/PlayerList.h"
+#include "locale/Translate.h"
 #include "rules/GameScreen.h"
 #include "savedata/SaveStorage.h"
 
@@ -47,14 +48,14 @@ class TGame {
 public:
     static constexpr std::int32_t RestPrice = 50;
     static constexpr std::int32_t InvestigationPrice = 300000;
-    static constexpr const char* InvestigationItem = "Investigate Players";
+    static constexpr const char* InvestigationItem = TrNoop("Investigate Players");
     // The known opponent with 1 point stands here after generation.
     static constexpr std::int32_t StartRow = 499;
     static constexpr int ResultColumn = 0;
     static constexpr int PointsColumn = 1;
     // The roster's column headers, as every front end captions them.
-    static constexpr const char* ResultColumnCaption = "vs Result";
-    static constexpr const char* PointsColumnCaption = "Soccer Point";
+    static constexpr const char* ResultColumnCaption = TrNoop("vs Result");
+    static constexpr const char* PointsColumnCaption = TrNoop("Soccer Point");
 
     explicit TGame(IGameScreen& screen);
     TGame(IGameScreen& screen, ISaveStorage& storage);
