@@ -77,6 +77,18 @@ private:
 namespace {
 
 constexpr const char* InformationCaption = TrNoop("Information");
+
+// A message's text with its lines ended as the screen wants them, "\r\n"; the
+// catalogs keep plain "\n", as translators write them.
+std::string MessageLines(std::string_view text) {
+    std::string lines;
+    for (char c : text) {
+        if (c == '\n')
+            lines += '\r';
+        lines += c;
+    }
+    return lines;
+}
 constexpr const char* AbortCaption = TrNoop("Abort");
 
 } // namespace
@@ -244,7 +256,7 @@ void TGame::PlayMatches() {
     }
 
     if (me.FWins == FRoster->Count()) {
-        ShowMessage(std::string(Tr("Congratulations!!\r\nYou are the No.1 soccer player!!")),
+        ShowMessage(MessageLines(Tr("Congratulations!!\nYou are the No.1 soccer player!!")),
                     InformationCaption, TMessageIcon::Information, TMessageButtons::Ok);
         FFlags.GameOver = true;
     }
@@ -290,7 +302,7 @@ void TGame::Restart() {
     me.FMaxPoint = static_cast<std::int32_t>(std::int64_t{me.FMaxPoint} * 3 / 4);
     if (me.FMaxPoint < 2) {
         me.FMaxPoint = 2;
-        ShowMessage(std::string(Tr("Too bad!!\r\nGame over!!")), InformationCaption,
+        ShowMessage(MessageLines(Tr("Too bad!!\nGame over!!")), InformationCaption,
                     TMessageIcon::Information, TMessageButtons::Ok);
         FFlags.GameOver = true;
     }
