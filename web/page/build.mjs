@@ -8,7 +8,7 @@ import { build } from "esbuild";
 import { copyFileSync, cpSync, existsSync, mkdirSync, readdirSync, rmSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { buildVersion, precacheFiles } from "./swbuild.mjs";
+import { buildWorker } from "./swbuild.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, "..", "..");
@@ -67,15 +67,7 @@ copy(join(coreDir, "core.wasm"), "core.wasm");
 cpSync(join(here, "icons"), join(outDir, "icons"), { recursive: true });
 
 // The service worker last: it lists, and is versioned by, every other file.
-await build({
-  ...common,
-  entryPoints: [join(here, "src", "sw.ts")],
-  outfile: join(outDir, "sw.js"),
-  define: {
-    __BUILD_VERSION__: JSON.stringify(buildVersion(outDir)),
-    __PRECACHE_FILES__: JSON.stringify(precacheFiles(outDir)),
-  },
-});
+await buildWorker(build, outDir, common);
 
 const files = readdirSync(outDir).length;
 console.log(`build.mjs: ${outDir} (${files} entries) in ${Math.round(performance.now() - started)} ms`);
