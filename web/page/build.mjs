@@ -5,7 +5,7 @@
 // CSS, manifest, icons, help page and the core's two files are copied beside it.
 // Nothing here needs the network, and the whole build takes well under a second.
 import { build } from "esbuild";
-import { copyFileSync, cpSync, existsSync, mkdirSync, readdirSync, rmSync } from "node:fs";
+import { copyFileSync, cpSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { buildWorker } from "./swbuild.mjs";
@@ -35,6 +35,25 @@ for (const file of ["core.js", "core.wasm"]) {
   }
 }
 
+// The help page: the game's rules from the desktop's help, then the page's own sections
+// (help-browser.html here) in place of the desktop's saving, keys and program folder, and their
+// headings in the contents.
+function helpPage() {
+  const desktop = readFileSync(join(root, "data", "goalvanta_help.html"), "utf8");
+  const own = readFileSync(join(here, "help-browser.html"), "utf8").replace(/^<!--[\s\S]*?-->\s*/, "");
+  const from = desktop.indexOf('<h2 id="saving">');
+  const to = desktop.indexOf("<footer>");
+  const contents = /<li><a href="#saving">[\s\S]*?<\/ul>/;
+  if (from < 0 || to < from || !contents.test(desktop)) {
+    console.error("build.mjs: data/goalvanta_help.html no longer has the sections the page's help replaces");
+    process.exit(1);
+  }
+  const headings = [...own.matchAll(/<h2 id="([^"]+)">([^<]+)<\/h2>/g)]
+    .map(([, id, title]) => `<li><a href="#${id}">${title}</a></li>`)
+    .join("\n    ");
+  return (desktop.slice(0, from) + own + desktop.slice(to)).replace(contents, `${headings}\n  </ul>`);
+}
+
 // A fresh folder: a file left from an older layout would be served, and cached by
 // the service worker, for ever.
 rmSync(outDir, { recursive: true, force: true });
@@ -61,7 +80,7 @@ const copy = (from, to) => copyFileSync(from, join(outDir, to));
 copy(join(here, "index.html"), "index.html");
 copy(join(here, "style.css"), "style.css");
 copy(join(here, "manifest.webmanifest"), "manifest.webmanifest");
-copy(join(root, "data", "goalvanta_help.html"), "help.html");
+writeFileSync(join(outDir, "help.html"), helpPage());
 copy(join(coreDir, "core.js"), "core.js");
 copy(join(coreDir, "core.wasm"), "core.wasm");
 cpSync(join(here, "icons"), join(outDir, "icons"), { recursive: true });
