@@ -512,7 +512,7 @@ describe("one game per browser", () => {
     }
   });
 
-  test("over plain http from a host name (no Web Locks): of three tabs opened at once one plays, and when it goes one other", async () => {
+  test("over plain http from a host name (no Web Locks): of three tabs opened at once one plays, and when it goes (closed or crashed) one other", async () => {
     const remote = await launch({ args: ["--host-resolver-rules=MAP goalvanta.test 127.0.0.1"] });
     try {
       const context = await remote.createBrowserContext();
@@ -542,6 +542,12 @@ describe("one game per browser", () => {
       assert.equal(next.length, 1, "one tab takes over");
       await new Promise((done) => setTimeout(done, 300));
       assert.equal((await players(rest)).length, 1, "and only one");
+      // A player that crashes gives nothing up and says nothing: the last tab finds it
+      // gone at its next look.
+      const [last] = rest.filter((p) => p !== next[0]);
+      const crashed = await next[0].createCDPSession();
+      await crashed.send("Page.crash").catch(() => undefined);
+      await last.waitForFunction(() => window.fixture.platform.lock.player, { polling: 100, timeout: 20_000 });
     } finally {
       await remote.close();
     }

@@ -198,23 +198,41 @@ async function claimWithLease(lock: Lock): Promise<boolean> {
   if (!db) return false;
   lock.means = "lease";
   const channel = typeof BroadcastChannel !== "undefined" ? new BroadcastChannel(LockName) : null;
-  // The tab that said it goes: its lease may be taken at once.
-  let gone = "";
-  const take = async (): Promise<boolean> => {
-    const taken = await inLease(db, (lease) =>
-      !lease || lease.until < Date.now() || lease.owner === lock.id || lease.owner === gone
-        ? { owner: lock.id, until: Date.now() + LeaseMs }
-        : undefined,
-    );
-    return taken?.owner === lock.id;
+  const fresh = (): Lease => ({ owner: lock.id, until: Date.now() + LeaseMs });
+  // Takes the lease where it is free, run out, already this tab's, or held by `gone`
+  // (a tab known to have gone). Else resolves with the tab that holds it.
+  const take = async (gone = ""): Promise<true | string> => {
+    let holder = "";
+    const taken = await inLease(db, (lease) => {
+      if (!lease || lease.until < Date.now() || lease.owner === lock.id || (gone && lease.owner === gone))
+        return fresh();
+      holder = lease.owner;
+      return undefined;
+    });
+    return taken?.owner === lock.id ? true : holder;
   };
-  let timer = 0;
+  // Whether the player answers on the channel: a tab that crashed, or whose page went
+  // before its lease could be given up, answers nothing.
+  const answers = () =>
+    new Promise<boolean>((resolve) => {
+      if (!channel) return resolve(true);
+      const heard = (event: MessageEvent<Message>) => {
+        if (event.data?.type !== "player") return;
+        clearTimeout(timer);
+        channel.removeEventListener("message", heard);
+        resolve(true);
+      };
+      const timer = setTimeout(() => {
+        channel.removeEventListener("message", heard);
+        resolve(false);
+      }, ProbeMs * 3);
+      channel.addEventListener("message", heard);
+      channel.postMessage({ type: "who" } satisfies Message);
+    });
   const play = () => {
     lock.grant();
-    timer = window.setInterval(async () => {
-      const kept = await inLease(db, (lease) =>
-        !lease || lease.owner === lock.id ? { owner: lock.id, until: Date.now() + LeaseMs } : undefined,
-      );
+    const timer = window.setInterval(async () => {
+      const kept = await inLease(db, (lease) => (!lease || lease.owner === lock.id ? fresh() : undefined));
       // Taken by another tab while this one slept past its lease: this page is a
       // second tab now, which a reload shows.
       if (kept === undefined) {
@@ -223,21 +241,36 @@ async function claimWithLease(lock: Lock): Promise<boolean> {
       }
     }, RenewMs);
   };
-  const tryTake = async () => {
-    if (!lock.player && (await take())) play();
+  // One look at a time; news that comes during one (a player leaving) makes another.
+  let trying = false;
+  let again: string | null = null;
+  const tryTake = async (gone = "") => {
+    if (trying) {
+      again = gone || (again ?? "");
+      return;
+    }
+    trying = true;
+    try {
+      for (let next: string | null = gone; next !== null && !lock.player; ) {
+        again = null;
+        let taken = await take(next);
+        // Held by a tab that does not answer: it has gone, and its lease with it.
+        if (taken !== true && !(await answers())) taken = await take(taken);
+        if (taken === true) play();
+        next = again;
+      }
+    } finally {
+      trying = false;
+    }
   };
-  if (await take()) play();
-  else {
-    if (channel)
-      channel.onmessage = (event: MessageEvent<Message>) => {
-        if (event.data?.type === "leaving") {
-          gone = String(event.data.by);
-          void tryTake();
-        }
-      };
-    // A player that crashed says nothing: its lease runs out.
-    const poll = window.setInterval(() => (lock.player ? window.clearInterval(poll) : void tryTake()), RenewMs);
-  }
+  channel?.addEventListener("message", (event: MessageEvent<Message>) => {
+    const message = event.data;
+    if (message?.type === "who" && lock.player) channel.postMessage({ type: "player", by: lock.id } satisfies Message);
+    else if (message?.type === "leaving") void tryTake(String(message.by));
+  });
+  await tryTake();
+  // A player that went without a word: found by the next look.
+  const poll = window.setInterval(() => (lock.player ? window.clearInterval(poll) : void tryTake()), RenewMs);
   // Leaving: the lease goes (as far as the page has time), and the others hear of it.
   addEventListener("pagehide", () => {
     if (!lock.player) return;
@@ -246,7 +279,7 @@ async function claimWithLease(lock: Lock): Promise<boolean> {
   });
   // Back from the browser's page cache: still the player only if the lease is still ours.
   addEventListener("pageshow", (event: PageTransitionEvent) => {
-    if (event.persisted && lock.player) void take().then((ours) => ours || location.reload());
+    if (event.persisted && lock.player) void take().then((ours) => ours === true || location.reload());
   });
   return true;
 }
