@@ -3,16 +3,19 @@
 //
 //   const platform = await startPlatform();          // start it beside the core's download
 //   if (!platform.lock.player) showElsewhere();      // "the game is open elsewhere"
+//   platform.onHandOverNews((text) => …);            // a second tab: what became of its files
 //   platform.lock.whenPlayer.then(async () => { await platform.storage.refresh(); … start });
 //   const screen = { …, openFileName: platform.openFileName, saveFileName: platform.saveFileName };
 //   const core = await loadCore(screen, platform.storage);
 //   platform.connect((path) => core.openPath(path));  // files that arrived wait until here
 //   platform.guardUnload(() => core.modified());
-//   registerServiceWorker();                         // once the first rows are painted
+//   platform.storageMessage();                       // why the last save failed, in a sentence
+//   void registerServiceWorker();                    // once the first rows are painted
 //
 // A file chosen, dropped or launched in the playing tab goes to connect()'s door as a
 // path; in a second tab its bytes go to the player, which loads it and asks for
-// attention. A second tab never loads anything itself.
+// attention. A second tab loads nothing itself while another tab plays; what it passed
+// on that no player kept, it opens once it plays.
 import type { OpenResult } from "./core";
 import { chooseFileToOpen, chooseFileToSave, installDropTarget, installLaunchQueue } from "./files";
 import { claimPlay, openHandOver, guardUnload, askForAttention, type HandOverNews, type PlayLock } from "./single";
