@@ -546,7 +546,8 @@ describe("one game per browser", () => {
       // gone at its next look.
       const [last] = rest.filter((p) => p !== next[0]);
       const crashed = await next[0].createCDPSession();
-      await crashed.send("Page.crash").catch(() => undefined);
+      // (The crashed page never answers the command: not waited for.)
+      void crashed.send("Page.crash").catch(() => undefined);
       await last.waitForFunction(() => window.fixture.platform.lock.player, { polling: 100, timeout: 20_000 });
     } finally {
       await remote.close();
