@@ -113,14 +113,18 @@ async function claimWithLocks(lock: Lock): Promise<boolean> {
   const locks = typeof navigator !== "undefined" ? navigator.locks : undefined;
   if (!locks) return false;
   const answer = await new Promise<"held" | "taken" | "refused">((resolve) => {
-    locks
-      .request(LockName, { ifAvailable: true }, async (held) => {
-        resolve(held ? "held" : "taken");
-        if (!held) return;
-        lock.grant();
-        await forever;
-      })
-      .catch(() => resolve("refused"));
+    try {
+      locks
+        .request(LockName, { ifAvailable: true }, async (held) => {
+          resolve(held ? "held" : "taken");
+          if (!held) return;
+          lock.grant();
+          await forever;
+        })
+        .catch(() => resolve("refused"));
+    } catch {
+      resolve("refused"); // thrown rather than rejected: refused all the same
+    }
   });
   if (answer === "refused") return false;
   lock.means = "locks";
