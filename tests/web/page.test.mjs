@@ -12,7 +12,8 @@
 // page stops offering what a player needs, not when its insides change.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { appendFileSync, cpSync, readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { createRequire } from "node:module";
 import { join } from "node:path";
 import {
   SiteDataBlocked,
@@ -36,6 +37,9 @@ import {
   waitMessage,
   waitStarted,
 } from "./harness.mjs";
+
+const esbuild = createRequire(join(root, "web", "page", "package.json"))("esbuild");
+const { buildWorker } = await import(join(root, "web", "page", "swbuild.mjs"));
 
 let server;
 let dir;
@@ -1056,6 +1060,57 @@ const cases = [
         assert.ok(text.includes(words), words);
       for (const desktop of ["OpenAppFolder", "*.txt", "command line", "beside the program"])
         assert.ok(!text.includes(desktop), desktop);
+    },
+  },
+  {
+    name: "a new version copied over the old one file by file (sw.js and core.js first) is never served as a mix",
+    start: false,
+    async run(_, t) {
+      const [one, two, live] = ["one", "two", "live"].map((name) => join(t.dir, `upload-${name}`));
+      cpSync(siteDir, one, { recursive: true });
+      cpSync(siteDir, two, { recursive: true });
+      for (const file of ["index.html", "app.js", "core.js"])
+        appendFileSync(join(two, file), file.endsWith(".html") ? "<!-- version two -->\n" : "\n// version two\n");
+      await buildWorker(esbuild.build, two);
+      cpSync(one, live, { recursive: true });
+      const host = await serve(live);
+      try {
+        const page = await openGame(t.browser, host.url, { context: t.context });
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        // Which version each of the page's three files is, as the page is served them now.
+        const versions = () =>
+          page.evaluate(() =>
+            Promise.all(
+              ["index.html", "app.js", "core.js"].map(async (file) =>
+                (await (await fetch(file)).text()).includes("version two") ? 2 : 1,
+              ),
+            ),
+          );
+        // A start of the page, then the browser's own look for a new worker, settled.
+        const restart = async () => {
+          await page.reload();
+          await waitStarted(page);
+          await page.evaluate(async () => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            await registration?.update().catch(() => undefined);
+            await new Promise((done) => setTimeout(done, 300));
+            for (let i = 0; i < 200 && (registration?.installing || registration?.waiting); i++)
+              await new Promise((done) => setTimeout(done, 50));
+          });
+        };
+        // The upload in the order cp -r and scp -r go: sw.js and core.js first.
+        for (const file of ["sw.js", "core.js"]) cpSync(join(two, file), join(live, file));
+        await restart();
+        await restart();
+        assert.deepEqual(await versions(), [1, 1, 1], "the old version, whole, while the upload runs");
+        cpSync(two, live, { recursive: true });
+        for (let i = 0; i < 4 && (await versions()).join() !== "2,2,2"; i++) await restart();
+        assert.deepEqual(await versions(), [2, 2, 2], "the new version, whole, once it is all there");
+        await winOne(page);
+        assert.equal(await wins(page), 1);
+      } finally {
+        await host.closeAll();
+      }
     },
   },
 ];
