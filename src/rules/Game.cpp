@@ -610,8 +610,8 @@ bool TGame::SaveGameFile(const std::string& path) {
         }
     }
     if (!saved) {
-        ShowMessage("Can not save file.\r\n" + path, AbortCaption, TMessageIcon::Error,
-                    TMessageButtons::Ok);
+        ShowMessage("Can not save file.\r\n" + FStorage.DisplayName(path), AbortCaption,
+                    TMessageIcon::Error, TMessageButtons::Ok);
         return false;
     }
     SetCurrentFileName(path);
@@ -628,8 +628,8 @@ bool TGame::LoadGameFile(const std::string& path) {
                              FRoster->Count())
                 : std::nullopt;
     if (!loaded || !FMainPlayer) {
-        ShowMessage("Can not open file.\r\n" + path, AbortCaption, TMessageIcon::Warning,
-                    TMessageButtons::Ok);
+        ShowMessage("Can not open file.\r\n" + FStorage.DisplayName(path), AbortCaption,
+                    TMessageIcon::Warning, TMessageButtons::Ok);
         return false;
     }
     Apply(*loaded);
