@@ -626,8 +626,8 @@ bool TGame::SaveGameFile(const std::string& path) {
         }
     }
     if (!saved) {
-        ShowMessage(std::string(Tr("Can not save file.")) + "\r\n" + path, AbortCaption,
-                    TMessageIcon::Error, TMessageButtons::Ok);
+        ShowMessage(std::string(Tr("Can not save file.")) + "\r\n" + FStorage.DisplayName(path),
+                    AbortCaption, TMessageIcon::Error, TMessageButtons::Ok);
         return false;
     }
     SetCurrentFileName(path);
@@ -644,8 +644,8 @@ bool TGame::LoadGameFile(const std::string& path) {
                              FRoster->Count())
                 : std::nullopt;
     if (!loaded || !FMainPlayer) {
-        ShowMessage(std::string(Tr("Can not open file.")) + "\r\n" + path, AbortCaption,
-                    TMessageIcon::Warning, TMessageButtons::Ok);
+        ShowMessage(std::string(Tr("Can not open file.")) + "\r\n" + FStorage.DisplayName(path),
+                    AbortCaption, TMessageIcon::Warning, TMessageButtons::Ok);
         return false;
     }
     Apply(*loaded);

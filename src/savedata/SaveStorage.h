@@ -33,6 +33,11 @@ public:
     // Makes the folder `path` with any missing parents. A folder that cannot be made
     // is not reported here: the save into it then fails and says so.
     virtual void MakeFolder(const std::string& path) = 0;
+
+    // How a message names the file at `path` to the player. On a file system that is
+    // the path itself; a storage whose paths are its own inner names gives the name
+    // the player knows the file by.
+    virtual std::string DisplayName(const std::string& path) { return path; }
 };
 
 // The answers of a storage on the local file system, as the standard library gives

@@ -148,7 +148,7 @@ test("selection, play, sort by a header both ways", async () => {
 test("the shop sells the focused offer only", async () => {
   const { core, screen, storage } = await started();
   storage.files.set("/open/1/played.sav", fixture("fuzz/corpus/savefile/valid-played.sav"));
-  assert.equal(await core.openPath("/open/1/played.sav"), true);
+  assert.equal(await core.openPath("/open/1/played.sav"), "loaded");
   await core.shopShown();
   const money = () => Number(screen.panel.rows[3].value.replace(/\D/g, ""));
   const price = (p) => Number(p.price.replace(/\D/g, ""));
@@ -214,10 +214,14 @@ test("a command waits for its message; meanwhile nothing else runs and a file wa
   const opening = core.openPath("/open/1/played.sav").then((loaded) => (opened = loaded));
   await new Promise((r) => setTimeout(r, 10));
   assert.equal(opened, null); // waits for the box
+  // The queue holds 64 files; one more is refused at once, and the page is told so.
+  const more = Array.from({ length: 63 }, () => core.openPath("/open/1/played.sav"));
+  assert.equal(await core.openPath("/open/1/played.sav"), "full");
   box.resolve("ok");
   await saving;
   await opening;
-  assert.equal(opened, true);
+  assert.equal(opened, "loaded");
+  assert.deepEqual(new Set(await Promise.all(more)), new Set(["loaded"]));
   assert.equal(screen.fileName, "/open/1/played.sav");
   assert.ok(!core.commandRunning());
 });
@@ -237,7 +241,7 @@ test("the About box is a command: files wait until it closes", async () => {
   box.resolve();
   await about;
   await opening;
-  assert.equal(opened, true);
+  assert.equal(opened, "loaded");
 });
 
 test("a refused file changes nothing and says so", async () => {
@@ -247,9 +251,10 @@ test("a refused file changes nothing and says so", async () => {
   storage.files.set("/open/3/truncated.sav", fixture("fuzz/corpus/savefile/truncated-in-player.sav"));
   storage.folders.add("/open/4/a folder");
   for (const path of ["/open/2/garbage.sav", "/open/3/truncated.sav", "/open/4/a folder"]) {
-    assert.equal(await core.openPath(path), false);
+    assert.equal(await core.openPath(path), "refused");
     assert.deepEqual(screen.messages.at(-1), {
-      text: `Can not open file.\r\n${path}`,
+      // The player's name for the file, not the page's path for it.
+      text: `Can not open file.\r\n${path.split("/").pop()}`,
       caption: "Abort",
       icon: "warning",
       buttons: "ok",
@@ -289,7 +294,7 @@ test("the file commands ask first, and storage that fails loses nothing", async 
   // A write the page fails counts as not written: the game says so and goes on.
   storage.failWrites = true;
   await core.saveSlot(4);
-  assert.equal(screen.messages.at(-1).text, "Can not save file.\r\n/slots/04savedata.sav");
+  assert.equal(screen.messages.at(-1).text, "Can not save file.\r\n04savedata.sav");
   assert.ok(!storage.files.has("/slots/04savedata.sav"));
   storage.failWrites = false;
   await core.saveSlot(4);
@@ -322,7 +327,7 @@ test("the messages inside a match: the game over and the winner's", async () => 
     "/open/1/last-chance.sav",
     craftedSave({ maxPoint: 2, point: 2, wins: 0 }, (p, u, r) => [p, u, r]),
   );
-  assert.equal(await core.openPath("/open/1/last-chance.sav"), true);
+  assert.equal(await core.openPath("/open/1/last-chance.sav"), "loaded");
   const strong = [...Array(core.rowCount()).keys()].find(
     (row) => core.rowText(row, 0) === "None" && Number(core.rowText(row, 1).replace(/\D/g, "")) > 2,
   );
@@ -343,7 +348,7 @@ test("the messages inside a match: the game over and the winner's", async () => 
       i === last ? [1, 0, 0] : [p, u, 1],
     ),
   );
-  assert.equal(await core.openPath("/open/2/one-to-go.sav"), true);
+  assert.equal(await core.openPath("/open/2/one-to-go.sav"), "loaded");
   assert.ok(!core.gameOver()); // a load starts the game anew
   core.select(last, "only");
   await core.play();
@@ -370,7 +375,7 @@ test("an error that escapes a command ends only that command, in the error box",
 test("the bytes are the desktop's: the committed saves and the scripted game", async () => {
   const { core, storage } = await started();
   storage.files.set("/open/1/played.sav", fixture("fuzz/corpus/savefile/valid-played.sav"));
-  assert.equal(await core.openPath("/open/1/played.sav"), true);
+  assert.equal(await core.openPath("/open/1/played.sav"), "loaded");
   await core.saveSlot(0);
   assert.deepEqual(storage.files.get("/slots/00savedata.sav"), fixture("tests/wasm/expected/played-resaved.sav"));
 

@@ -4,7 +4,7 @@
 // accessible names.
 import { createServer } from "node:http";
 import { createRequire } from "node:module";
-import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -31,8 +31,10 @@ const Types = {
 
 // Serves `dir` on 127.0.0.1 at a free port. `server.online = false` makes it refuse
 // every request (the network gone), as a page sees a server that is down. `onRequest`
-// hears each file sent, by its path relative to `dir`.
-export async function serve(dir = siteDir, { onRequest } = {}) {
+// hears each file sent, by its path relative to `dir`. `conditional`: as most static
+// servers (python3 -m http.server among them), each file carries its date as
+// Last-Modified, and a request whose If-Modified-Since is not older is answered 304.
+export async function serve(dir = siteDir, { onRequest, conditional = false } = {}) {
   if (!existsSync(join(dir, "index.html")))
     throw new Error(`${dir} has no index.html: build it first (node web/page/build.mjs)`);
   const server = createServer((request, response) => {
@@ -52,10 +54,17 @@ export async function serve(dir = siteDir, { onRequest } = {}) {
       return;
     }
     onRequest?.(path.slice(dir.length + 1));
-    response.writeHead(200, {
-      "content-type": Types[extname(path)] ?? "application/octet-stream",
-      "cache-control": "no-cache",
-    });
+    const headers = { "content-type": Types[extname(path)] ?? "application/octet-stream", "cache-control": "no-cache" };
+    if (conditional) {
+      const modified = Math.floor(statSync(path).mtimeMs / 1000) * 1000;
+      const since = Date.parse(request.headers["if-modified-since"] ?? "");
+      if (!Number.isNaN(since) && modified <= since) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      headers["last-modified"] = new Date(modified).toUTCString();
+    }
+    response.writeHead(200, headers);
     response.end(readFileSync(path));
   });
   server.online = true;
@@ -69,8 +78,15 @@ export async function serve(dir = siteDir, { onRequest } = {}) {
   return server;
 }
 
+// Debian's chromium with a profile of its own. `preferences`: the profile's Preferences
+// file, as the browser's settings page writes it (a site-data setting, say); `args`: more
+// of chromium's switches.
 export async function launch(options = {}) {
   const profile = mkdtempSync(join(tmpdir(), "goalvanta-chromium-"));
+  if (options.preferences) {
+    mkdirSync(join(profile, "Default"), { recursive: true });
+    writeFileSync(join(profile, "Default", "Preferences"), JSON.stringify(options.preferences));
+  }
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
@@ -243,6 +259,10 @@ export async function settled(page) {
 export function cleanup(dir) {
   rmSync(dir, { recursive: true, force: true });
 }
+
+// The browser's setting "Don't allow sites to save data" (cookies and site data blocked
+// for every site), as its Preferences file keeps it.
+export const SiteDataBlocked = { profile: { default_content_setting_values: { cookies: 2 } } };
 
 export function tempDir(prefix = "goalvanta-web-") {
   return mkdtempSync(join(tmpdir(), prefix));

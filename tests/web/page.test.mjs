@@ -12,9 +12,11 @@
 // page stops offering what a player needs, not when its insides change.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { appendFileSync, cpSync, readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { createRequire } from "node:module";
 import { join } from "node:path";
 import {
+  SiteDataBlocked,
   answer,
   chooseMenu,
   cleanup,
@@ -29,11 +31,15 @@ import {
   rosterRows,
   serve,
   settled,
+  siteDir,
   status,
   tempDir,
   waitMessage,
   waitStarted,
 } from "./harness.mjs";
+
+const esbuild = createRequire(join(root, "web", "page", "package.json"))("esbuild");
+const { buildWorker } = await import(join(root, "web", "page", "swbuild.mjs"));
 
 let server;
 let dir;
@@ -200,7 +206,14 @@ async function saveFileOf(page, winsWanted) {
   return savedBytes(page);
 }
 
+// The page's own file chooser, as where the browser has no file picker (puppeteer can
+// answer only that one). A picker of the File System Access API: fakeOpenPicker.
+async function withoutOpenPicker(page) {
+  await page.evaluate(() => delete window.showOpenFilePicker);
+}
+
 async function openFile(page, path) {
+  await withoutOpenPicker(page);
   const [chooser] = await Promise.all([
     page.waitForFileChooser(),
     focusRoster(page).then(() => press(page, "o", ["Control"])),
@@ -230,10 +243,12 @@ async function dropFolder(page, path) {
   await session.detach();
 }
 
-async function expectRefused(page, before) {
+// "Can not open file." naming the player's own file, as the desktop names it (never the
+// page's inner path for it).
+async function expectRefused(page, before, name) {
   const box = await waitMessage(page);
   assert.equal(box.caption, "Abort");
-  assert.match(box.text, /^Can not open file\.\n/);
+  assert.equal(box.text, `Can not open file.\n${name}`);
   assert.deepEqual(box.buttons, ["OK"]);
   await answer(page, "OK");
   assert.deepEqual(await panel(page), before, "the game is unchanged");
@@ -515,6 +530,7 @@ const cases = [
     async run(page) {
       const file = join(dir, "changed.gvs");
       writeFileSync(file, await saveFileOf(page, 4));
+      await withoutOpenPicker(page);
       await chooseMenu(page, "Game", "New");
       // Unchanged: no question.
       await focusRoster(page);
@@ -604,12 +620,12 @@ const cases = [
       const before = await panel(page);
       for (const name of ["truncated.gvs", "garbage.gvs", "huge.gvs"]) {
         await dropFile(page, name, readFileSync(join(dir, name)));
-        await expectRefused(page, before);
+        await expectRefused(page, before, name);
       }
       await openFileAnswering(page, join(dir, "truncated.gvs"));
-      await expectRefused(page, before);
+      await expectRefused(page, before, "truncated.gvs");
       await dropFolder(page, join(dir, "folder.gvs"));
-      await expectRefused(page, before);
+      await expectRefused(page, before, "folder.gvs");
       // Behind a valid save, whatever follows is not read, as on the desktop.
       await dropFile(page, "long.gvs", Buffer.concat([good, Buffer.alloc(3 * 1024 * 1024, 1)]));
       await waitWins(page, "3");
@@ -634,7 +650,7 @@ const cases = [
       await answer(page, "OK"); // "Rewrite save file?"
       const box = await waitMessage(page);
       assert.equal(box.caption, "Abort");
-      assert.match(box.text, /^Can not save file\.\n\/slots\/02savedata\.sav\n\n.*storage.*full/s);
+      assert.match(box.text, /^Can not save file\.\n02savedata\.sav\n\n.*storage.*full/s);
       await answer(page, "OK");
       await chooseMenu(page, "Save", 5);
       await waitMessage(page);
@@ -661,10 +677,24 @@ const cases = [
       const second = await t.context.newPage();
       await second.goto(t.server.url);
       await second.waitForFunction(() => !document.getElementById("elsewhere").hidden);
-      assert.match(await second.$eval("#elsewhere", (e) => e.textContent), /open in another tab/);
+      // The game's frame, and in place of the game what can be done here.
+      const notice = await second.$eval("#elsewhere", (e) => ({
+        title: e.querySelector("h1").textContent,
+        text: e.textContent,
+        button: e.querySelector("button").textContent,
+        menubar: !!document.querySelector('[role="menubar"]').offsetParent,
+      }));
+      assert.equal(notice.title, "Goalvanta is open in another tab");
+      assert.match(notice.text, /Game > Open…, or drop its file on this page/);
+      assert.match(notice.text, /Close the other tab, and this one takes the game over/);
+      assert.deepEqual([notice.button, notice.menubar], ["Open…", true]);
       await dropFile(second, "two.gvs", good);
       // The playing tab is in the background now, where no frames are drawn: polled.
       await waitWins(page, "2", { polling: 50 });
+      await second.waitForFunction(
+        () => document.getElementById("elsewhere-news").textContent === "The playing tab opened “two.gvs”.",
+        { polling: 50 },
+      );
       assert.equal(await second.$("#roster .row:not([hidden])"), null, "the second tab plays nothing");
       // The playing tab closes: the second one plays now.
       await page.close();
@@ -803,6 +833,7 @@ const cases = [
     async run(page) {
       const file = join(dir, "fresh-click.gvs");
       writeFileSync(file, await saveFileOf(page, 3));
+      await withoutOpenPicker(page);
       await chooseMenu(page, "Game", "New");
       const asked = async (text, go) => {
         const box = await waitMessage(page);
@@ -849,10 +880,244 @@ const cases = [
       assert.deepEqual(spent, readFileSync(file));
     },
   },
+  {
+    name: "site data blocked (the browser's setting): the game plays; the slots say why; files open and save",
+    launch: { preferences: SiteDataBlocked },
+    async run(page) {
+      await winOne(page);
+      const menu = await openMenu(page, "Save");
+      const items = await menuItems(menu);
+      assert.deepEqual(items.at(-1), ["No slots: this browser keeps no data for this page", false]);
+      await page.keyboard.press("Escape");
+      await chooseMenu(page, "Save", 3);
+      const box = await waitMessage(page);
+      assert.equal(box.caption, "Abort");
+      assert.match(box.text, /^Can not save file\.\n03savedata\.sav\n\n.*site data blocked/s);
+      await answer(page, "OK");
+      const saved = await saveFileOf(page, 1);
+      await chooseMenu(page, "Game", "New");
+      await dropFile(page, "kept.gvs", saved);
+      await waitWins(page, "2");
+    },
+  },
+  {
+    name: "over plain http from a host name: of two tabs opened at once one plays; the other takes over, and asks before it saves over the slot",
+    launch: { args: ["--host-resolver-rules=MAP goalvanta.test 127.0.0.1"] },
+    start: false,
+    async run(_, t) {
+      const url = `http://goalvanta.test:${new URL(t.server.url).port}/`;
+      const tabs = await Promise.all(
+        [0, 1].map(async () => {
+          const tab = await t.context.newPage();
+          tab.on("dialog", (dialog) => void dialog.accept());
+          await tab.goto(url);
+          return tab;
+        }),
+      );
+      const state = (tab) =>
+        tab.waitForFunction(
+          () =>
+            !document.getElementById("elsewhere").hidden
+              ? "elsewhere"
+              : document.querySelectorAll("#roster .row:not([hidden])").length > 0 && "player",
+          { polling: 50 },
+        );
+      const states = await Promise.all(tabs.map(async (tab) => (await state(tab)).jsonValue()));
+      assert.deepEqual([...states].sort(), ["elsewhere", "player"], "exactly one plays");
+      const player = tabs[states.indexOf("player")];
+      const other = tabs[states.indexOf("elsewhere")];
+      await player.bringToFront();
+      await winOne(player);
+      await chooseMenu(player, "Save", 3);
+      await waitSaved(player, 3);
+      await player.close();
+      await waitStarted(other);
+      await chooseMenu(other, "Save", 3);
+      const box = await waitMessage(other);
+      assert.equal(box.text, "Rewrite save file?");
+      await answer(other, "Cancel");
+      await chooseMenu(other, "Load", "03savedata.sav");
+      await waitWins(other, "1");
+    },
+  },
+  {
+    name: "opened from a file: a sentence says how to serve the folder",
+    start: false,
+    async run(_, t) {
+      const page = await t.context.newPage();
+      await page.goto(`file://${siteDir}/index.html`);
+      const notice = await page.waitForSelector("#cannot-start", { visible: true, timeout: 5000 });
+      const text = await notice.evaluate((e) => e.textContent.replace(/\s+/g, " "));
+      assert.match(text, /opened from a file/);
+      assert.match(text, /\.\/dev\.sh web serve/);
+      assert.match(text, /any static server will do/);
+      assert.equal(await page.$('[role="menubar"]', { visible: true }).then((e) => e?.isVisible()), false);
+    },
+  },
+  {
+    name: "a game only offered as a download is not counted saved: the page says so, and leaving asks first",
+    async run(page) {
+      const cdp = await page.createCDPSession();
+      await cdp.send("Browser.setDownloadBehavior", { behavior: "deny" });
+      await page.evaluate(() => delete window.showSaveFilePicker);
+      await winOne(page);
+      await chooseMenu(page, "Game", "Save As…");
+      const box = await waitMessage(page);
+      assert.equal(box.caption, "Abort");
+      assert.match(
+        box.text,
+        /^Can not save file\.\ngoalvanta\.gvs\n\n.*only offer the game as a download.*still counts as unsaved/s,
+      );
+      await answer(page, "OK");
+      await page.click("#roster"); // a page asks only after the user has used it
+      const asked = new Promise((done) => page.once("dialog", (dialog) => done(dialog.type())));
+      await page.close({ runBeforeUnload: true });
+      assert.equal(await asked, "beforeunload");
+    },
+  },
+  {
+    name: "a file opened through the browser's picker: Ctrl+S writes back to it, not to a new download",
+    async run(page) {
+      const game = await saveFileOf(page, 2);
+      await chooseMenu(page, "Game", "New");
+      await page.evaluate((bytes) => {
+        window.__opened = { bytes, writes: 0 };
+        window.__downloads = 0;
+        HTMLAnchorElement.prototype.click = () => window.__downloads++;
+        window.showOpenFilePicker = async () => [
+          {
+            kind: "file",
+            name: "mine.gvs",
+            getFile: async () => new File([new Uint8Array(window.__opened.bytes)], "mine.gvs"),
+            queryPermission: async () => "prompt",
+            requestPermission: async () => "granted",
+            createWritable: async () => {
+              const parts = [];
+              return {
+                write: async (data) => parts.push(...new Uint8Array(data.buffer ?? data)),
+                close: async () => ((window.__opened.bytes = parts), window.__opened.writes++),
+                abort: async () => undefined,
+              };
+            },
+          },
+        ];
+      }, Array.from(game));
+      await focusRoster(page);
+      await press(page, "o", ["Control"]);
+      await waitWins(page, "2");
+      await winOne(page);
+      await press(page, "s", ["Control"]);
+      await page.waitForFunction(() => window.__opened.writes === 1);
+      assert.equal(await page.evaluate(() => window.__downloads), 0, "no copy in Downloads");
+      assert.equal(await messageBox(page), null);
+      // Saved: Ctrl+N asks nothing, and the file holds the game of three wins.
+      await press(page, "n", ["Control"]);
+      assert.equal(await messageBox(page), null);
+      await dropFile(page, "mine.gvs", await page.evaluate(() => window.__opened.bytes));
+      await waitWins(page, "3");
+    },
+  },
+  {
+    name: "files handed over while the playing tab's box is open: those beyond what it can hold are told of, none vanish",
+    async run(page, t) {
+      const good = await saveFileOf(page, 1);
+      await chooseMenu(page, "Game", "New");
+      await chooseMenu(page, "Help", "About"); // a box: files wait until it closes
+      await waitMessage(page);
+      const second = await t.context.newPage();
+      await second.goto(t.server.url);
+      await second.waitForFunction(() => !document.getElementById("elsewhere").hidden);
+      await second.evaluate(() => {
+        window.__news = [];
+        const line = document.getElementById("elsewhere-news");
+        // Every sentence shown, however many come in one task.
+        new MutationObserver((records) => {
+          for (const record of records) for (const node of record.addedNodes) window.__news.push(node.textContent);
+        }).observe(line, { childList: true });
+      });
+      for (let i = 0; i < 70; i++) await dropFile(second, `file${i}.gvs`, good);
+      const said = (pattern) =>
+        second.evaluate((p) => window.__news.filter((n) => new RegExp(p).test(n)).length, pattern);
+      await second.waitForFunction(() => window.__news.filter((n) => /too many files/.test(n)).length === 6, {
+        polling: 50,
+      });
+      await page.bringToFront();
+      await page.keyboard.press("Escape"); // the About box closes; the 64 open in turn
+      await second.waitForFunction(() => window.__news.filter((n) => /^The playing tab opened/.test(n)).length === 64, {
+        polling: 50,
+        timeout: 60_000,
+      });
+      assert.equal(await said("too many files"), 6);
+      await waitWins(page, "1");
+    },
+  },
+  {
+    name: "the help page is the browser's: slots in the browser, files, one tab, offline",
+    async run(page) {
+      await page.goto(new URL("help.html", page.url()).href);
+      const text = await page.$eval("body", (b) => b.textContent.replace(/\s+/g, " "));
+      for (const words of ["kept by this browser", "Open…", "drop", "One game per browser", "Offline and installing"])
+        assert.ok(text.includes(words), words);
+      for (const desktop of ["OpenAppFolder", "*.txt", "command line", "beside the program"])
+        assert.ok(!text.includes(desktop), desktop);
+    },
+  },
+  {
+    name: "a new version copied over the old one file by file (sw.js and core.js first) is never served as a mix",
+    start: false,
+    async run(_, t) {
+      const [one, two, live] = ["one", "two", "live"].map((name) => join(t.dir, `upload-${name}`));
+      cpSync(siteDir, one, { recursive: true });
+      cpSync(siteDir, two, { recursive: true });
+      for (const file of ["index.html", "app.js", "core.js"])
+        appendFileSync(join(two, file), file.endsWith(".html") ? "<!-- version two -->\n" : "\n// version two\n");
+      await buildWorker(esbuild.build, two);
+      cpSync(one, live, { recursive: true });
+      const host = await serve(live);
+      try {
+        const page = await openGame(t.browser, host.url, { context: t.context });
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        // Which version each of the page's three files is, as the page is served them now.
+        const versions = () =>
+          page.evaluate(() =>
+            Promise.all(
+              ["index.html", "app.js", "core.js"].map(async (file) =>
+                (await (await fetch(file)).text()).includes("version two") ? 2 : 1,
+              ),
+            ),
+          );
+        // A start of the page, then the browser's own look for a new worker, settled.
+        const restart = async () => {
+          await page.reload();
+          await waitStarted(page);
+          await page.evaluate(async () => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            await registration?.update().catch(() => undefined);
+            await new Promise((done) => setTimeout(done, 300));
+            for (let i = 0; i < 200 && (registration?.installing || registration?.waiting); i++)
+              await new Promise((done) => setTimeout(done, 50));
+          });
+        };
+        // The upload in the order cp -r and scp -r go: sw.js and core.js first.
+        for (const file of ["sw.js", "core.js"]) cpSync(join(two, file), join(live, file));
+        await restart();
+        await restart();
+        assert.deepEqual(await versions(), [1, 1, 1], "the old version, whole, while the upload runs");
+        cpSync(two, live, { recursive: true });
+        for (let i = 0; i < 4 && (await versions()).join() !== "2,2,2"; i++) await restart();
+        assert.deepEqual(await versions(), [2, 2, 2], "the new version, whole, once it is all there");
+        await winOne(page);
+        assert.equal(await wins(page), 1);
+      } finally {
+        await host.closeAll();
+      }
+    },
+  },
 ];
 
 // Ctrl+O on a changed game: "No" to the question, then the file.
 async function openFileAnswering(page, path) {
+  await withoutOpenPicker(page);
   await focusRoster(page);
   await press(page, "o", ["Control"]);
   await waitMessage(page);
@@ -865,12 +1130,14 @@ describe("the game's page in Chromium", () => {
     // A browser of its own for each case: one browser's thirteenth context, after the
     // second-tab and service-worker cases, was refused by Chromium ("Session with given id
     // not found"), so a case's outcome depended on how many ran before it.
+    // `launch`: the browser's own options (a profile's settings, switches); `start: false`:
+    // the case opens its pages itself (`page` is then null).
     test(c.name, async () => {
-      const browser = await launch();
+      const browser = await launch(c.launch);
       try {
-        const context = await browser.createBrowserContext();
-        const page = await openGame(browser, server.url, { context, viewport: c.viewport });
-        await c.run(page, { context, server, dir });
+        const context = c.launch ? browser.defaultBrowserContext() : await browser.createBrowserContext();
+        const page = c.start === false ? null : await openGame(browser, server.url, { context, viewport: c.viewport });
+        await c.run(page, { context, server, dir, browser });
       } finally {
         await browser.close();
       }

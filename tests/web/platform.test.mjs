@@ -11,50 +11,41 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
-import { mkdirSync, readFileSync, rmSync, writeFileSync, cpSync } from "node:fs";
+import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, utimesSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { launch, root, serve, tempDir } from "./harness.mjs";
+import { SiteDataBlocked, launch, root, serve, tempDir } from "./harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const pageDir = join(root, "web", "page");
 const require = createRequire(join(pageDir, "package.json"));
 const esbuild = require("esbuild");
-const { buildVersion, precacheFiles } = await import(join(pageDir, "swbuild.mjs"));
+const { buildWorker } = await import(join(pageDir, "swbuild.mjs"));
 
 const work = tempDir("goalvanta-platform-");
 const site = join(work, "site");
 
-// The fixture page, its worker and manifest, as build.mjs builds the game's folder.
-async function buildSite(marker) {
-  rmSync(site, { recursive: true, force: true });
-  mkdirSync(site, { recursive: true });
+// The fixture page, its worker and manifest, as build.mjs builds the game's folder, in
+// `into`. `marker` stands in the page and in data.txt, which the page shows beside it.
+async function buildSite(marker, into = site) {
+  rmSync(into, { recursive: true, force: true });
+  mkdirSync(into, { recursive: true });
   await esbuild.build({
     entryPoints: [join(here, "platform", "fixture.ts")],
-    outfile: join(site, "fixture.js"),
+    outfile: join(into, "fixture.js"),
     bundle: true,
     format: "esm",
     target: "es2022",
     logLevel: "warning",
   });
   writeFileSync(
-    join(site, "index.html"),
+    join(into, "index.html"),
     readFileSync(join(here, "platform", "fixture.html"), "utf8").replace("MARKER", marker),
   );
-  cpSync(join(pageDir, "manifest.webmanifest"), join(site, "manifest.webmanifest"));
-  cpSync(join(pageDir, "icons"), join(site, "icons"), { recursive: true });
-  await esbuild.build({
-    entryPoints: [join(pageDir, "src", "sw.ts")],
-    outfile: join(site, "sw.js"),
-    bundle: true,
-    format: "esm",
-    target: "es2022",
-    logLevel: "warning",
-    define: {
-      __BUILD_VERSION__: JSON.stringify(buildVersion(site)),
-      __PRECACHE_FILES__: JSON.stringify(precacheFiles(site)),
-    },
-  });
+  writeFileSync(join(into, "data.txt"), marker);
+  cpSync(join(pageDir, "manifest.webmanifest"), join(into, "manifest.webmanifest"));
+  cpSync(join(pageDir, "icons"), join(into, "icons"), { recursive: true });
+  await buildWorker(esbuild.build, into);
 }
 
 let server;
@@ -219,6 +210,113 @@ describe("slots", () => {
   });
 });
 
+// Runs `body` against the slots' database as another program (or a hand in the browser's
+// tools) would: in a page of the same site that is not the game.
+async function byHand(context, body, arg) {
+  const page = await context.newPage();
+  await page.goto(origin + "manifest.webmanifest");
+  const result = await page.evaluate(body, arg);
+  await page.close();
+  return result;
+}
+
+const reload = async (page) => {
+  await page.reload();
+  await page.waitForFunction(() => window.fixture !== undefined);
+};
+const slotState = (page, path) =>
+  page.evaluate((p) => {
+    const s = window.fixture.platform.storage;
+    return { isFile: s.isFile(p), exists: s.exists(p) };
+  }, path);
+
+describe("slots kept by others", () => {
+  test("records that are not a save's bytes (a string, a number, a Blob) are there: listed, not replaced unasked", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context);
+    assert.equal(await write(page, "/slots/00savedata.sav", [1]), true); // the database exists
+    await byHand(
+      context,
+      () =>
+        new Promise((done) => {
+          const request = indexedDB.open("goalvanta");
+          request.onsuccess = () => {
+            const tx = request.result.transaction("slots", "readwrite");
+            tx.objectStore("slots").put("a string", "/slots/03savedata.sav");
+            tx.objectStore("slots").put(42, "/slots/04savedata.sav");
+            tx.objectStore("slots").put(new Blob([new Uint8Array([5, 6, 7])]), "/slots/05savedata.sav");
+            tx.oncomplete = () => done(request.result.close());
+          };
+        }),
+    );
+    await reload(page);
+    for (const slot of ["03", "04", "05"])
+      assert.deepEqual(await slotState(page, `/slots/${slot}savedata.sav`), { isFile: true, exists: true }, slot);
+    assert.deepEqual(await read(page, "/slots/03savedata.sav"), [], "no game in a string");
+    assert.deepEqual(await read(page, "/slots/05savedata.sav"), [5, 6, 7], "a Blob's bytes");
+    // Written over only as the player was shown it (the core asks "Rewrite save file?" first).
+    assert.equal(await write(page, "/slots/04savedata.sav", [9]), true);
+    await reload(page);
+    assert.deepEqual(await read(page, "/slots/04savedata.sav"), [9]);
+    await context.close();
+  });
+
+  test("a slot another tab saved to since this page read it is not written over, and is shown as it is now", async () => {
+    const context = await browser.createBrowserContext();
+    const first = await open(context);
+    const second = await open(context); // its slots read now: slot 3 empty
+    assert.equal(await write(first, slot, [1, 1]), true);
+    assert.equal(await write(second, slot, [2, 2]), false);
+    assert.equal(await second.evaluate(() => window.fixture.platform.storage.problem()), "changed");
+    assert.match(
+      await second.evaluate(() => window.fixture.platform.storageMessage()),
+      /Another tab .* saved to this slot/,
+    );
+    assert.deepEqual(await slotState(second, slot), { isFile: true, exists: true });
+    assert.deepEqual(await read(second, slot), [1, 1]);
+    // Seen now: a save over it (after the core's question) goes through.
+    assert.equal(await write(second, slot, [2, 2]), true);
+    assert.deepEqual(await read(second, slot), [2, 2]);
+    await context.close();
+  });
+
+  test("a database at a higher version without the slots' store gets it; one deleted while the page runs empties the slots", async () => {
+    const context = await browser.createBrowserContext();
+    await byHand(
+      context,
+      () =>
+        new Promise((done) => {
+          const request = indexedDB.open("goalvanta", 5);
+          request.onupgradeneeded = () => request.result.createObjectStore("other");
+          request.onsuccess = () => done(request.result.close());
+        }),
+    );
+    const page = await open(context);
+    assert.equal(await page.evaluate(() => window.fixture.platform.storage.available()), true);
+    assert.equal(await write(page, slot, [3]), true);
+    await reload(page);
+    assert.deepEqual(await read(page, slot), [3]);
+
+    await byHand(
+      context,
+      () =>
+        new Promise((done) => {
+          const request = indexedDB.deleteDatabase("goalvanta");
+          request.onsuccess = request.onerror = () => done();
+        }),
+    );
+    await page.waitForFunction((p) => !window.fixture.platform.storage.isFile(p), {}, slot);
+    assert.deepEqual(await slotState(page, slot), { isFile: false, exists: false });
+    // The next save makes the database anew, with no word of a private window.
+    assert.equal(await write(page, "/slots/06savedata.sav", [6]), true);
+    assert.equal(await page.evaluate(() => window.fixture.platform.storageMessage()), null);
+    await reload(page);
+    assert.deepEqual(await read(page, "/slots/06savedata.sav"), [6]);
+    assert.deepEqual(await slotState(page, slot), { isFile: false, exists: false });
+    await context.close();
+  });
+});
+
 describe("files", () => {
   test("a file is read no further than asked: a large file is sliced, not read whole", async () => {
     const page = await open();
@@ -243,13 +341,14 @@ describe("files", () => {
     await page.close();
   });
 
-  test("the file chooser gives a path to the chosen file, and null when cancelled", async () => {
+  test("without the browser's file picker, the page's own chooser gives a path to the chosen file, and null when cancelled", async () => {
     const page = await open();
-    await page.evaluate(() =>
+    await page.evaluate(() => {
+      delete window.showOpenFilePicker;
       document.getElementById("open").addEventListener("click", () => {
         window.chosen = window.fixture.platform.openFileName("");
-      }),
-    );
+      });
+    });
     let [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#open")]);
     await chooser.accept([join(files, "given.gvs")]);
     const path = await page.evaluate(() => window.chosen);
@@ -261,7 +360,7 @@ describe("files", () => {
     await page.close();
   });
 
-  test("Save As where there is no save dialog: a download under the game's name, written on save", async () => {
+  test("Save As where there is no save dialog: offered as a download under the game's name, never counted as saved", async () => {
     const page = await open();
     const result = await page.evaluate(async () => {
       delete window.showSaveFilePicker;
@@ -271,20 +370,67 @@ describe("files", () => {
         downloads.push(this.download);
       };
       const path = await p.saveFileName("/open/7/mine.gvs");
-      const before = p.storage.exists(path);
       const written = await p.storage.write(path, new Uint8Array([9, 9]));
-      const bytes = Array.from(await p.storage.read(path, 10));
-      return { path, before, written, downloads, bytes, after: p.storage.isFile(path) };
+      return {
+        path,
+        written,
+        downloads,
+        problem: p.storage.problem(),
+        why: p.storageMessage(),
+        after: p.storage.exists(path),
+      };
     });
     assert.match(result.path, /^\/save\/\d+\/mine\.gvs$/);
+    // The browser never says whether a download was kept (or refused): no save.
+    assert.deepEqual(result, { ...result, written: false, downloads: ["mine.gvs"], problem: "download", after: false });
+    assert.match(result.why, /offer the game as a download.*still counts as unsaved/);
+    await page.close();
+  });
+
+  test("a file opened through the browser's picker is saved back to itself, once the browser allows it", async () => {
+    const page = await open();
+    const result = await page.evaluate(async () => {
+      // The File System Access API's picker, answered without a dialog: one file whose
+      // writes are kept, and whose permission the test gives or refuses.
+      const file = { bytes: [1, 2, 3], permission: "prompt", answer: "granted", asked: 0 };
+      window.showOpenFilePicker = async () => [
+        {
+          kind: "file",
+          name: "picked.gvs",
+          getFile: async () => new File([new Uint8Array(file.bytes)], "picked.gvs"),
+          queryPermission: async () => file.permission,
+          requestPermission: async () => (file.asked++, (file.permission = file.answer)),
+          createWritable: async () => {
+            const parts = [];
+            return {
+              write: async (data) => parts.push(...new Uint8Array(data.buffer ?? data)),
+              close: async () => (file.bytes = parts),
+              abort: async () => undefined,
+            };
+          },
+        },
+      ];
+      const p = window.fixture.platform;
+      const path = await p.openFileName("");
+      const read = Array.from(await p.storage.read(path, 10));
+      const saved = await p.storage.write(path, new Uint8Array([7, 7]));
+      const afterSave = [...file.bytes];
+      file.permission = "prompt";
+      file.answer = "denied";
+      const refused = await p.storage.write(path, new Uint8Array([8]));
+      return { path, read, saved, afterSave, refused, bytes: file.bytes, asked: file.asked, why: p.storageMessage() };
+    });
+    assert.match(result.path, /^\/open\/\d+\/picked\.gvs$/);
     assert.deepEqual(result, {
       ...result,
-      before: false,
-      written: true,
-      downloads: ["mine.gvs"],
-      bytes: [9, 9],
-      after: true,
+      read: [1, 2, 3],
+      saved: true,
+      afterSave: [7, 7],
+      refused: false,
+      bytes: [7, 7],
+      asked: 2,
     });
+    assert.match(result.why, /did not allow the page to write/);
     await page.close();
   });
 
@@ -342,6 +488,96 @@ describe("one game per browser", () => {
       polling: 50,
     });
     await context.close();
+  });
+
+  test("site data blocked (the browser's setting): the tab plays, the slots say why, files open here and pass on from a second tab", async () => {
+    const blocked = await launch({ preferences: SiteDataBlocked });
+    try {
+      const context = blocked.defaultBrowserContext();
+      const first = await open(context);
+      assert.equal(await first.$eval("#state", (e) => e.textContent), "player");
+      assert.match(await first.evaluate(() => window.fixture.platform.slotsMessage()), /keeps no data/);
+      assert.equal(await write(first, slot, [1]), false);
+      assert.match(await first.evaluate(() => window.fixture.platform.storageMessage()), /site data blocked/);
+      await dropFromDisk(first, join(files, "given.gvs"));
+      await first.waitForFunction(() => window.fixture.opened.length === 1);
+      // Nothing is kept that two tabs could spoil, yet a second tab still passes files on.
+      const second = await open(context);
+      assert.equal(await second.$eval("#state", (e) => e.textContent), "elsewhere");
+      await dropFromDisk(second, join(files, "given.gvs"));
+      await first.waitForFunction(() => window.fixture.opened.length === 2, { polling: 50 });
+      await second.waitForFunction(() => window.fixture.news.some((n) => /opened/.test(n)), { polling: 50 });
+    } finally {
+      await blocked.close();
+    }
+  });
+
+  test("over plain http from a host name (no Web Locks): of three tabs opened at once one plays, and when it goes (closed or crashed) one other", async () => {
+    const remote = await launch({ args: ["--host-resolver-rules=MAP goalvanta.test 127.0.0.1"] });
+    try {
+      const context = await remote.createBrowserContext();
+      const url = `http://goalvanta.test:${new URL(origin).port}/`;
+      const tabs = await Promise.all(
+        [0, 1, 2].map(async () => {
+          const page = await context.newPage();
+          await page.goto(url);
+          await page.waitForFunction(() => window.fixture !== undefined);
+          return page;
+        }),
+      );
+      const players = async (pages) => {
+        const flags = await Promise.all(pages.map((p) => p.evaluate(() => window.fixture.platform.lock.player)));
+        return pages.filter((_, i) => flags[i]);
+      };
+      assert.equal(await tabs[0].evaluate(() => window.isSecureContext), false);
+      const [player, ...more] = await players(tabs);
+      assert.equal(more.length, 0, "one player");
+      const rest = tabs.filter((p) => p !== player);
+      await player.close();
+      let next = [];
+      for (let i = 0; i < 100 && next.length === 0; i++) {
+        await new Promise((done) => setTimeout(done, 50));
+        next = await players(rest);
+      }
+      assert.equal(next.length, 1, "one tab takes over");
+      await new Promise((done) => setTimeout(done, 300));
+      assert.equal((await players(rest)).length, 1, "and only one");
+      // A player that crashes gives nothing up and says nothing: the last tab finds it
+      // gone at its next look.
+      const [last] = rest.filter((p) => p !== next[0]);
+      const crashed = await next[0].createCDPSession();
+      // (The crashed page never answers the command: not waited for.)
+      void crashed.send("Page.crash").catch(() => undefined);
+      await last.waitForFunction(() => window.fixture.platform.lock.player, { polling: 100, timeout: 20_000 });
+    } finally {
+      await remote.close();
+    }
+  });
+
+  test("a file dropped on a second tab as the playing tab closes is opened by the tab that plays next (2 and 3 tabs)", async () => {
+    const lost = [];
+    for (let trial = 0; trial < 24; trial++) {
+      const context = await browser.createBrowserContext();
+      const tabs = [];
+      for (let i = 0; i < 2 + (trial % 2); i++) tabs.push(await open(context));
+      const [player, second, ...others] = tabs;
+      await dropFromDisk(second, join(files, "given.gvs"));
+      await new Promise((done) => setTimeout(done, trial % 11));
+      await player.close();
+      const survivors = [second, ...others];
+      const openedBy = async () =>
+        (await Promise.all(survivors.map((p) => p.evaluate(() => window.fixture.opened.length)))).reduce(
+          (a, b) => a + b,
+        );
+      let count = 0;
+      for (let i = 0; i < 80 && count === 0; i++) {
+        await new Promise((done) => setTimeout(done, 50));
+        count = await openedBy();
+      }
+      if (count === 0) lost.push(`trial ${trial}: ${tabs.length} tabs, closed ${trial % 11} ms after the drop`);
+      await context.close();
+    }
+    assert.deepEqual(lost, []);
   });
 
   test("closing a tab with unsaved changes asks first; with none it closes", async () => {
@@ -407,5 +643,145 @@ describe("offline", () => {
     await page.setOfflineMode(false);
     await context.close();
     await buildSite("first version");
+  });
+});
+
+// Waits until the page's worker has settled: the page's own registration is done, and no
+// new worker is installing or waiting.
+async function workerSettled(page) {
+  await page.evaluate(async () => {
+    await window.fixture.registering;
+    await new Promise((done) => setTimeout(done, 300));
+    for (let i = 0; i < 200; i++) {
+      const registration = await navigator.serviceWorker.getRegistration();
+      if (registration && !registration.installing && !registration.waiting) return;
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  });
+}
+
+// The page's marker and data.txt's, once both are there.
+async function shown(page) {
+  await page.waitForFunction(() => window.fixture !== undefined && document.getElementById("data").textContent !== "");
+  return page.evaluate(() => [
+    document.getElementById("marker").textContent,
+    document.getElementById("data").textContent,
+  ]);
+}
+
+// A new start of the page, and the browser's own check for a new worker (which it makes
+// as pages of the site are opened, here made at once).
+async function restart(page) {
+  await page.reload();
+  await page.waitForFunction(() => window.fixture !== undefined);
+  await page.evaluate(() =>
+    navigator.serviceWorker
+      .getRegistration()
+      .then((registration) => registration?.update())
+      .catch(() => undefined),
+  );
+  await workerSettled(page);
+}
+
+// Every file of `dir`, dated `when`.
+function dateAll(dir, when) {
+  for (const name of readdirSync(dir)) {
+    const path = join(dir, name);
+    if (statSync(path).isDirectory()) dateAll(path, when);
+    utimesSync(path, when, when);
+  }
+}
+
+describe("versions", () => {
+  test("a new version uploaded file by file is taken only once all its files are there: never a mix", async () => {
+    const one = join(work, "one");
+    const two = join(work, "two");
+    const live = join(work, "live");
+    await buildSite("version one", one);
+    await buildSite("version two", two);
+    cpSync(one, live, { recursive: true });
+    const host = await serve(live);
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(host.url);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      await workerSettled(page);
+      // The upload goes through the folder in its own order: the worker and data.txt
+      // (as core.js in the game's folder) first; the page starts again meanwhile.
+      for (const file of ["sw.js", "data.txt"]) cpSync(join(two, file), join(live, file));
+      await restart(page);
+      await restart(page);
+      assert.deepEqual(await shown(page), ["version one", "version one"]);
+      cpSync(two, live, { recursive: true });
+      for (let i = 0; i < 4 && (await shown(page))[0] !== "version two"; i++) await restart(page);
+      assert.deepEqual(await shown(page), ["version two", "version two"]);
+      await page.setOfflineMode(true);
+      await page.reload();
+      assert.deepEqual(await shown(page), ["version two", "version two"]);
+    } finally {
+      await context.close();
+      await host.closeAll();
+    }
+  });
+
+  test("an older version put back takes over, though its older sw.js is answered 304", async () => {
+    const older = join(work, "older");
+    const newer = join(work, "newer");
+    const live = join(work, "rolled");
+    await buildSite("the older", older);
+    dateAll(older, new Date(Date.now() - 86_400_000));
+    await buildSite("the newer", newer);
+    cpSync(older, live, { recursive: true, preserveTimestamps: true });
+    const host = await serve(live, { conditional: true });
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(host.url);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      await workerSettled(page);
+      cpSync(newer, live, { recursive: true, preserveTimestamps: true });
+      for (let i = 0; i < 4 && (await shown(page))[0] !== "the newer"; i++) await restart(page);
+      assert.deepEqual(await shown(page), ["the newer", "the newer"]);
+      // Put back as it was: every file with its own, earlier date.
+      rmSync(live, { recursive: true, force: true });
+      cpSync(older, live, { recursive: true, preserveTimestamps: true });
+      for (let i = 0; i < 4 && (await shown(page))[0] !== "the older"; i++) await restart(page);
+      assert.deepEqual(await shown(page), ["the older", "the older"]);
+    } finally {
+      await context.close();
+      await host.closeAll();
+    }
+  });
+
+  test("two copies at different paths of one site keep their own offline caches", async () => {
+    const sites = join(work, "sites");
+    await buildSite("copy a", join(sites, "a"));
+    await buildSite("copy b", join(sites, "b"));
+    writeFileSync(join(sites, "index.html"), "<!doctype html><title>two copies</title>");
+    const host = await serve(sites);
+    const context = await browser.createBrowserContext();
+    try {
+      const pages = [];
+      for (const copy of ["a", "b"]) {
+        const page = await context.newPage();
+        await page.goto(`${host.url}${copy}/`);
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        await workerSettled(page);
+        pages.push(page);
+      }
+      host.online = false;
+      for (const [page, marker] of [
+        [pages[0], "copy a"],
+        [pages[1], "copy b"],
+      ]) {
+        await page.reload();
+        assert.deepEqual(await shown(page), [marker, marker]);
+      }
+    } finally {
+      host.online = true;
+      await context.close();
+      await host.closeAll();
+    }
   });
 });

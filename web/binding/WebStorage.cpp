@@ -27,6 +27,11 @@ bool TWebStorage::IsFile(const std::string& path) {
     return gv_js_is_file(path.c_str()) != 0;
 }
 
+std::string TWebStorage::DisplayName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool TWebStorage::Exists(const std::string& path) {
     return gv_js_exists(path.c_str()) != 0;
 }

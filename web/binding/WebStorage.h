@@ -15,6 +15,9 @@ public:
     bool IsFile(const std::string& path) override;
     bool Exists(const std::string& path) override;
     void MakeFolder(const std::string&) override {}
+    // The page's paths are "/slots/<slot's file name>", "/open/<n>/<file's name>" and
+    // "/save/<n>/<file's name>": the player knows the file by the last part.
+    std::string DisplayName(const std::string& path) override;
 };
 
 } // namespace goalvanta::web

@@ -5,10 +5,10 @@
 // CSS, manifest, icons, help page and the core's two files are copied beside it.
 // Nothing here needs the network, and the whole build takes well under a second.
 import { build } from "esbuild";
-import { copyFileSync, cpSync, existsSync, mkdirSync, readdirSync, rmSync } from "node:fs";
+import { copyFileSync, cpSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { buildVersion, precacheFiles } from "./swbuild.mjs";
+import { buildWorker } from "./swbuild.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, "..", "..");
@@ -33,6 +33,25 @@ for (const file of ["core.js", "core.wasm"]) {
     console.error(`build.mjs: ${join(coreDir, file)} is missing: build the core first (cmake --build --preset wasm)`);
     process.exit(1);
   }
+}
+
+// The help page: the game's rules from the desktop's help, then the page's own sections
+// (help-browser.html here) in place of the desktop's saving, keys and program folder, and their
+// headings in the contents.
+function helpPage() {
+  const desktop = readFileSync(join(root, "data", "goalvanta_help.html"), "utf8");
+  const own = readFileSync(join(here, "help-browser.html"), "utf8").replace(/^<!--[\s\S]*?-->\s*/, "");
+  const from = desktop.indexOf('<h2 id="saving">');
+  const to = desktop.indexOf("<footer>");
+  const contents = /<li><a href="#saving">[\s\S]*?<\/ul>/;
+  if (from < 0 || to < from || !contents.test(desktop)) {
+    console.error("build.mjs: data/goalvanta_help.html no longer has the sections the page's help replaces");
+    process.exit(1);
+  }
+  const headings = [...own.matchAll(/<h2 id="([^"]+)">([^<]+)<\/h2>/g)]
+    .map(([, id, title]) => `<li><a href="#${id}">${title}</a></li>`)
+    .join("\n    ");
+  return (desktop.slice(0, from) + own + desktop.slice(to)).replace(contents, `${headings}\n  </ul>`);
 }
 
 // A fresh folder: a file left from an older layout would be served, and cached by
@@ -61,21 +80,13 @@ const copy = (from, to) => copyFileSync(from, join(outDir, to));
 copy(join(here, "index.html"), "index.html");
 copy(join(here, "style.css"), "style.css");
 copy(join(here, "manifest.webmanifest"), "manifest.webmanifest");
-copy(join(root, "data", "goalvanta_help.html"), "help.html");
+writeFileSync(join(outDir, "help.html"), helpPage());
 copy(join(coreDir, "core.js"), "core.js");
 copy(join(coreDir, "core.wasm"), "core.wasm");
 cpSync(join(here, "icons"), join(outDir, "icons"), { recursive: true });
 
 // The service worker last: it lists, and is versioned by, every other file.
-await build({
-  ...common,
-  entryPoints: [join(here, "src", "sw.ts")],
-  outfile: join(outDir, "sw.js"),
-  define: {
-    __BUILD_VERSION__: JSON.stringify(buildVersion(outDir)),
-    __PRECACHE_FILES__: JSON.stringify(precacheFiles(outDir)),
-  },
-});
+await buildWorker(build, outDir, common);
 
 const files = readdirSync(outDir).length;
 console.log(`build.mjs: ${outDir} (${files} entries) in ${Math.round(performance.now() - started)} ms`);

@@ -108,10 +108,12 @@ export interface Core {
   about(show: () => Promise<void>): Promise<void>;
   // A file from outside (drop, launch queue, another tab): loaded as a dropped file
   // is on the desktop (a refused one changes nothing and says "Can not open file.").
-  // While a command runs, or before start(), it waits its turn; resolves with
-  // whether it was loaded (false also when too many files wait).
-  openPath(path: string): Promise<boolean>;
+  // While a command runs, or before start(), it waits its turn; resolves once it was
+  // opened: "loaded", or "refused" (the core said why), or at once "full" when too
+  // many files wait already (nothing was shown).
+  openPath(path: string): Promise<OpenResult>;
 }
+export type OpenResult = "loaded" | "refused" | "full";
 
 export interface LoadOptions {
   url?: string; // core.js; by default beside the page
@@ -289,7 +291,7 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
   let aboutOpen = false;
   let started = false;
   // Those waiting for the files the core holds back, in the core's order.
-  const waiting: Array<(loaded: boolean) => void> = [];
+  const waiting: Array<(result: OpenResult) => void> = [];
 
   // `text` as a C string in the core's memory, for the caller to free.
   function cString(text: string): number {
@@ -334,7 +336,7 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
       } finally {
         busy = false;
       }
-      settle?.(loaded);
+      settle?.(loaded ? "loaded" : "refused");
     }
   }
 
@@ -426,10 +428,10 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
       }, undefined);
     },
     openPath: async (path) => {
-      if (started && !occupied()) return (await command(Command.OpenPath, 0, path)) === 1;
+      if (started && !occupied()) return (await command(Command.OpenPath, 0, path)) === 1 ? "loaded" : "refused";
       // Held back by the core until nothing runs, as on the desktop.
-      if (withString(path, (at) => m._gv_accept_path(at)) === 0) return false;
-      return new Promise<boolean>((resolve) => waiting.push(resolve));
+      if (withString(path, (at) => m._gv_accept_path(at)) === 0) return "full";
+      return new Promise<OpenResult>((resolve) => waiting.push(resolve));
     },
   };
   return core;

@@ -26,6 +26,12 @@ interface SavePickerWindow {
     excludeAcceptAllOption?: boolean;
     id?: string;
   }): Promise<WritableFileHandle>;
+  showOpenFilePicker?(options: {
+    types?: typeof SaveTypes;
+    excludeAcceptAllOption?: boolean;
+    multiple?: boolean;
+    id?: string;
+  }): Promise<WritableFileHandle[]>;
 }
 
 interface LaunchParams {
@@ -82,10 +88,35 @@ function withFreshClick<T>(text: string, label: string, go: () => Promise<T | nu
   });
 }
 
-// The file chooser of the page's own <input type=file>; null when it is cancelled.
+// The file to open: through the browser's file picker where it has one (Chromium's File
+// System Access API), so that Save writes back to that file as a desktop program does;
+// else through the page's own <input type=file>. Null when it is cancelled.
 export function chooseFileToOpen(storage: BrowserStorage): Promise<string | null> {
-  if (!mayOpenChooser()) return withFreshClick("Choose the file to open.", "Open…", () => openChooser(storage));
-  return openChooser(storage);
+  const picker = (window as Window & SavePickerWindow).showOpenFilePicker;
+  const choose = picker ? () => pickToOpen(storage, picker) : () => openChooser(storage);
+  if (!mayOpenChooser()) return withFreshClick("Choose the file to open.", "Open…", choose);
+  return choose();
+}
+
+async function pickToOpen(
+  storage: BrowserStorage,
+  picker: NonNullable<SavePickerWindow["showOpenFilePicker"]>,
+): Promise<string | null> {
+  let handle: WritableFileHandle | undefined;
+  try {
+    [handle] = await picker.call(window, { types: SaveTypes, id: "goalvanta" });
+  } catch (error) {
+    if (error instanceof DOMException && error.name === "AbortError") return null;
+    // Refused for another reason (a policy): the page's own chooser still opens a file.
+    return openChooser(storage);
+  }
+  if (!handle) return null;
+  try {
+    return storage.registerFile(await handle.getFile(), handle);
+  } catch {
+    // Gone, or not readable: what stands there is no file the game can open.
+    return storage.registerFolder(handle.name);
+  }
 }
 
 function openChooser(storage: BrowserStorage): Promise<string | null> {
@@ -136,6 +167,26 @@ export async function chooseFileToSave(storage: BrowserStorage, fileName: string
   return pick();
 }
 
+interface HandleItem {
+  getAsFileSystemHandle?(): Promise<WritableFileHandle | { kind: "directory" } | null>;
+}
+
+// The handle of a dropped file, where the browser gives one; asked for while the drop
+// is handled, and given up on rather than waited for.
+function droppedHandle(item: DataTransferItem | undefined): Promise<WritableFileHandle | null> {
+  let asked: Promise<unknown> | undefined;
+  try {
+    asked = (item as HandleItem | undefined)?.getAsFileSystemHandle?.();
+  } catch {
+    asked = undefined;
+  }
+  if (!asked) return Promise.resolve(null);
+  const timeout = new Promise<null>((done) => setTimeout(() => done(null), 1000));
+  return Promise.race([asked.catch(() => null), timeout]).then((h) =>
+    h && (h as { kind?: string }).kind === "file" ? (h as WritableFileHandle) : null,
+  );
+}
+
 // Whether a drag carries files (and not text or a link).
 function carriesFiles(event: DragEvent): boolean {
   return !!event.dataTransfer && Array.from(event.dataTransfer.types).includes("Files");
@@ -171,17 +222,19 @@ export function installDropTarget(
     const drag = event as DragEvent;
     if (!carriesFiles(drag) || !drag.dataTransfer) return;
     drag.preventDefault();
-    // Entries and files can be read only while the drop event is handled.
+    // Entries, handles and files can be asked for only while the drop event is handled.
     const item = Array.from(drag.dataTransfer.items).find((i) => i.kind === "file");
     const entry = item?.webkitGetAsEntry?.() ?? null;
     const file = item?.getAsFile() ?? drag.dataTransfer.files[0] ?? null;
+    // Where the browser gives the dropped file's handle, Save writes back to that file.
+    const handle = droppedHandle(item);
     if (entry?.isDirectory) {
       onPath(storage.registerFolder(entry.name));
       return;
     }
     if (!file) return;
     if (entry) {
-      onPath(storage.registerFile(file));
+      void handle.then((h) => onPath(storage.registerFile(file, h ?? undefined)));
       return;
     }
     looksLikeFolder(file).then((folder) =>

@@ -8,10 +8,12 @@ import { Menus, type Entry, type MenuSource } from "./menus";
 import { Panel } from "./panel";
 import { ShopList } from "./shop";
 import { registerServiceWorker, startPlatform } from "./launch";
+import { SecondTab, StartFailed } from "./texts";
 
 let core: Core | null = null;
 let fileName = "";
 let storageMessage: () => string | null = () => null;
+let slotsMessage: () => string | null = () => null;
 
 // --- Commands -----------------------------------------------------------------------
 
@@ -34,6 +36,7 @@ const buy = () => command((c) => c.buy());
 // A second tab's Open… hands the file to the playing tab.
 const fileOpen = () => (secondTabOpen ? void secondTabOpen() : command((c) => c.fileOpen()));
 const enabled = (which: Parameters<Core["enabled"]>[0]) => () => !!core && core.enabled(which);
+const playing = () => !!core;
 
 // --- The views ------------------------------------------------------------------------
 
@@ -56,11 +59,11 @@ const playersMenu: MenuSource = { items: () => playersItems };
 const menus = new Menus(document.getElementById("menubar") as HTMLElement, {
   game: {
     items: (): Entry[] => [
-      { label: "New", run: () => command((c) => c.menuNew()) },
+      { label: "New", run: () => command((c) => c.menuNew()), enabled: playing },
       "separator",
       { label: "Open…", key: "Ctrl+O", run: fileOpen },
-      { label: "Save", key: "Ctrl+S", run: () => command((c) => c.fileSave()) },
-      { label: "Save As…", run: () => command((c) => c.fileSaveAs()) },
+      { label: "Save", key: "Ctrl+S", run: () => command((c) => c.fileSave()), enabled: playing },
+      { label: "Save As…", run: () => command((c) => c.fileSaveAs()), enabled: playing },
     ],
   },
   load: slotMenu(
@@ -77,16 +80,27 @@ const menus = new Menus(document.getElementById("menubar") as HTMLElement, {
   },
 });
 
+// The ten slots; where the browser keeps none, a last, disabled item says why.
 function slotMenu(items: () => { caption: string; enabled: boolean }[], run: (slot: number) => void): MenuSource {
   return {
     digits: true,
-    items: () =>
-      items().map((item, slot) => ({
+    items: () => {
+      const entries: Entry[] = items().map((item, slot) => ({
         label: item.caption,
         key: String(slot),
         enabled: () => item.enabled,
         run: () => run(slot),
-      })),
+      }));
+      // A second tab has no slots of its own: the playing tab has them.
+      const why = core ? slotsMessage() : secondTabOpen ? SecondTab.title : null;
+      if (why)
+        entries.push(...(entries.length ? ["separator" as const] : []), {
+          label: why,
+          enabled: () => false,
+          run: () => undefined,
+        });
+      return entries;
+    },
   };
 }
 
@@ -221,8 +235,8 @@ function message(
   // frame: the results of a match show behind its "Game over" or record box at once,
   // not a frame later while the box waits.
   roster.flush();
-  // The core knows only that a slot could not be written; the storage knows why.
-  if (text.startsWith("Can not save file.") && text.includes("/slots/")) {
+  // The core knows only that a file or slot was not written; the storage knows why.
+  if (text.startsWith("Can not save file.")) {
     const why = storageMessage();
     if (why) text += `\r\n\r\n${why}`;
   }
@@ -270,23 +284,27 @@ async function start(): Promise<void> {
   const platform = await startPlatform();
   slots = platform.storage;
   if (!platform.lock.player) {
-    // Another tab plays: this one only hands files over to it (a drop goes through the
-    // platform; Open… is this tab's own chooser, its file sent the same way).
-    const notice = document.getElementById("elsewhere") as HTMLElement;
-    notice.textContent = "Goalvanta is open in another tab. A file opened or dropped here is handed over to it.";
-    notice.hidden = false;
+    // Another tab plays: this one shows the game's frame with what can be done here, and
+    // hands files over to it (a drop goes through the platform; Open… is this tab's own
+    // chooser, its file sent the same way).
+    const notice = showSecondTab();
     secondTabOpen = async () => {
       const path = await platform.openFileName("");
       if (path) await platform.handOver(path);
     };
+    platform.onHandOverNews((text) => {
+      (document.getElementById("elsewhere-news") as HTMLElement).textContent = text;
+    });
     await platform.lock.whenPlayer;
     secondTabOpen = null;
     notice.hidden = true;
+    document.body.classList.remove("elsewhere");
     await platform.storage.refresh(); // the other tab may have saved meanwhile
   }
   screen.openFileName = platform.openFileName;
   screen.saveFileName = (name) => platform.saveFileName(name || fileName);
   storageMessage = () => platform.storageMessage();
+  slotsMessage = () => platform.slotsMessage();
   const loaded = await coreWanted;
   core = loaded;
   roster.setCore(loaded);
@@ -303,7 +321,7 @@ async function start(): Promise<void> {
   requestAnimationFrame(() =>
     setTimeout(() => {
       if (!dialogOpen()) prepareMessages();
-      registerServiceWorker();
+      void registerServiceWorker();
     }, 0),
   );
 }
@@ -311,7 +329,24 @@ async function start(): Promise<void> {
 // A second tab's Open…: the chosen file goes to the playing tab.
 let secondTabOpen: (() => Promise<void>) | null = null;
 
+// The game's frame in a tab that does not play: its menu bar, and in place of the game
+// what this tab can do.
+function showSecondTab(): HTMLElement {
+  const text = (id: string, words: string) => ((document.getElementById(id) as HTMLElement).textContent = words);
+  text("elsewhere-title", SecondTab.title);
+  text("elsewhere-why", SecondTab.why);
+  text("elsewhere-open", SecondTab.open);
+  text("elsewhere-close", SecondTab.close);
+  const button = document.getElementById("elsewhere-button") as HTMLButtonElement;
+  button.textContent = SecondTab.openButton;
+  button.onclick = fileOpen;
+  document.body.classList.add("elsewhere");
+  const notice = document.getElementById("elsewhere") as HTMLElement;
+  notice.hidden = false;
+  return notice;
+}
+
 void start().catch((error) => {
   console.error(error);
-  void showMessage(`The game could not start in this browser.\r\n${String(error)}`, "Goalvanta", "error", "ok");
+  void showMessage(`${StartFailed}\r\n${String(error)}`, "Goalvanta", "error", "ok");
 });

@@ -2,32 +2,72 @@
 //
 // Built by build.mjs into sw.js, after every other file of the folder is in place, with
 //   define: { __BUILD_VERSION__: JSON.stringify(buildVersion(outDir)),
-//             __PRECACHE_FILES__: JSON.stringify(precacheFiles(outDir)) }
+//             __PRECACHE__: JSON.stringify(precacheHashes(outDir)) }
 // (web/page/swbuild.mjs): the version is a hash of the folder's files, so any change to
-// the app changes sw.js, which is how the browser learns that there is a new version.
-// The page registers it with registerServiceWorker() (launch.ts) once it has started.
+// the app changes sw.js, and __PRECACHE__ names each file with its SHA-256. The page
+// registers it with registerServiceWorker() (launch.ts) once it has started, at an
+// address that names the version the server has now.
 //
-// Every file of the app is fetched into a cache named after the version while the new
-// worker installs; it then takes over at once (skipWaiting, clients.claim) and deletes
-// the caches of older versions. A page already open keeps running the code it loaded;
-// its next start is the new version, whole: never a mix of two versions' files.
+// While a new worker installs, every file of the app is fetched past every cache and
+// checked against its hash; only when all of them are the files this worker was built
+// with are they put in a cache named after the scope and the version, and marked
+// complete. A folder still being uploaded file by file (old and new files side by side)
+// fails the install, and the version before stays in place until a later start finds
+// the upload finished. The new worker then takes over at once (skipWaiting,
+// clients.claim) and deletes the older caches of its own scope only: a second copy of
+// the game elsewhere on the same site keeps its own. A page already open keeps running
+// the code it loaded; its next start is the new version, whole: never a mix.
 declare const self: ServiceWorkerGlobalScope;
 declare const __BUILD_VERSION__: string;
-declare const __PRECACHE_FILES__: string[];
-
-const CachePrefix = "goalvanta-";
-const CacheName = CachePrefix + __BUILD_VERSION__;
+declare const __PRECACHE__: Record<string, string>;
 
 const scope = () => new URL(self.registration.scope);
 const appUrl = (file: string) => new URL(file, scope()).href;
+// "goalvanta:/games/goalvanta/:<version>": one copy's caches never match another's.
+const CachePrefix = "goalvanta:";
+const scopeCaches = () => `${CachePrefix}${scope().pathname}:`;
+const cacheName = () => scopeCaches() + __BUILD_VERSION__;
+// Caches of earlier workers were named "goalvanta-<version>", with no scope.
+const EarlierPrefix = "goalvanta-";
+// An entry put last: a cache without it was never filled whole.
+const completeUrl = () => appUrl("?goalvanta-cache-complete");
+
+function hex(buffer: ArrayBuffer): string {
+  return Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+// Every file of this version, fetched from the server (not from any cache, and never
+// answered "not modified" from an older copy) and checked against its hash.
+async function fetchVersion(): Promise<[string, Response][]> {
+  return Promise.all(
+    Object.entries(__PRECACHE__).map(async ([file, digest]): Promise<[string, Response]> => {
+      const response = await fetch(new Request(appUrl(file), { cache: "reload" }));
+      if (!response.ok) throw new Error(`${file}: ${response.status}`);
+      const bytes = await response.clone().arrayBuffer();
+      if (hex(await crypto.subtle.digest("SHA-256", bytes)) !== digest)
+        throw new Error(`${file} is not the file of version ${__BUILD_VERSION__}`);
+      return [file, response];
+    }),
+  );
+}
 
 self.addEventListener("install", (event) => {
   event.waitUntil(
     (async () => {
-      const cache = await caches.open(CacheName);
-      // Past the browser's HTTP cache (revalidated), so that a new version never
-      // caches an older version's file.
-      await cache.addAll(__PRECACHE_FILES__.map((file) => new Request(appUrl(file), { cache: "no-cache" })));
+      const name = cacheName();
+      if (!(await (await caches.open(name)).match(completeUrl()))) {
+        const files = await fetchVersion();
+        try {
+          // Whatever an earlier, broken-off install left goes first.
+          await caches.delete(name);
+          const cache = await caches.open(name);
+          for (const [file, response] of files) await cache.put(appUrl(file), response);
+          await cache.put(completeUrl(), new Response(__BUILD_VERSION__));
+        } catch (error) {
+          await caches.delete(name);
+          throw error;
+        }
+      }
       await self.skipWaiting();
     })(),
   );
@@ -36,8 +76,13 @@ self.addEventListener("install", (event) => {
 self.addEventListener("activate", (event) => {
   event.waitUntil(
     (async () => {
-      for (const name of await caches.keys())
-        if (name.startsWith(CachePrefix) && name !== CacheName) await caches.delete(name);
+      const own = scopeCaches();
+      for (const name of await caches.keys()) {
+        if (name.startsWith(own) && name !== cacheName()) await caches.delete(name);
+        // An earlier worker's cache is this copy's when it holds this copy's start page.
+        else if (name.startsWith(EarlierPrefix) && (await (await caches.open(name)).match(appUrl("index.html"))))
+          await caches.delete(name);
+      }
       await self.clients.claim();
     })(),
   );
@@ -53,7 +98,7 @@ self.addEventListener("fetch", (event) => {
   const start = request.mode === "navigate" && (url.pathname === root.pathname || url.pathname.endsWith("/index.html"));
   event.respondWith(
     (async () => {
-      const cache = await caches.open(CacheName);
+      const cache = await caches.open(cacheName());
       const cached = await cache.match(start ? appUrl("index.html") : request, { ignoreSearch: start });
       if (cached) return cached;
       try {
