@@ -27,11 +27,12 @@ cd "$(dirname "$0")"
 # emscripten (with its googletest sources) and chromium: the browser edition, built
 # and tested (node itself is the machine's; the page's npm packages come from
 # web/page/package-lock.json, and nothing downloads a browser of its own).
+# gettext and po4a: the catalogs, and every document made in their languages.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev xvfb xauth xdotool libnss-wrapper desktop-file-utils appstream
           shared-mime-info dpkg-dev lintian devscripts libglib2.0-bin man-db
           at-spi2-core python3-pyatspi dbus-daemon orca speech-dispatcher openbox x11-utils
-          emscripten googletest chromium python3)
+          emscripten googletest chromium python3 gettext po4a)
 
 install_missing() {
     [ "${GOALVANTA_NO_INSTALL:-0}" = 1 ] && return

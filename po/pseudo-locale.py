@@ -6,23 +6,33 @@ Russian are, so that a text cut off by its control shows it.
 
     pseudo-locale.py po/goalvanta.pot en_XA > en_XA.po   accented, [bracketed], 40 % longer
     pseudo-locale.py po/goalvanta.pot ar_XB > ar_XB.po   the same, written right to left
+    pseudo-locale.py --markup=html po/help/goalvanta-help.pot en_XA > en_XA.po
+    pseudo-locale.py --markup=man po/man/goalvanta-man.pot en_XA > en_XA.po
 
-Placeholders (%s, %2$s, %d, %%), line breaks and the menus' "&" keys stay as they are.
+Placeholders (%s, %2$s, %d, %%), line breaks and the menus' "&" keys stay as they are;
+so do the documents' markup: HTML tags and entities (--markup=html), and the manual
+page's font markup (B<...>, I<...>: the letter and the brackets, E<lt>) and roff escapes
+(--markup=man). A letter of markup turned into a look-alike would break the page.
 """
+import argparse
 import re
-import sys
 
 ACCENTED = dict(zip("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
                     "àƀçđéƒĝĥîĵķļɱñöþǫŕšţûṽŵẋýžÀɃÇĐÉƑĜĤÎĴĶĻṀÑÖÞǪŔŠŢÛṼŴẊÝŽ"))
 # What must pass unchanged: placeholders, escapes, and a key's "&" with its letter.
 KEEP = re.compile(r"%(?:\d+\$)?[sd%]|\\[nrt\"\\]|&&|&.")
+# The catalogs hold the texts escaped as in a .po file: a backslash is "\\" there.
+MARKUP = {
+    "html": re.compile(r"<[^<>]*>|&(?:[A-Za-z]+|#[0-9]+|#x[0-9A-Fa-f]+);|\\[nrt\"\\]"),
+    "man": re.compile(r"E<[a-z0-9]+>|[A-Z]<|>|\\\\(?:\(..|\[[^\]]*\]|[fs*]\S|.)|\\[nrt\"\\]"),
+}
 
 
-def pseudo(text):
+def pseudo(text, keep=KEEP):
     if text == "default:LTR":
         return None  # filled in per locale below
     out, letters, at = [], 0, 0
-    for match in KEEP.finditer(text):
+    for match in keep.finditer(text):
         for c in text[at:match.start()]:
             out.append(ACCENTED.get(c, c))
             letters += c.isalpha()
@@ -32,6 +42,11 @@ def pseudo(text):
         out.append(ACCENTED.get(c, c))
         letters += c.isalpha()
     padding = " " + "~" * max(1, round(len(text) * 0.4) - 1) if text.strip() else ""
+    if keep is not KEEP:
+        # A document's paragraph is long: its padding is words of 8 that lines can
+        # break between, or a page would overflow its width (and a manual page's
+        # lines could not be filled).
+        padding = re.sub(r"(~{8})(?=~)", r"\1 ", padding)
     return "[" + "".join(out) + padding + "]"
 
 
@@ -63,7 +78,7 @@ def eval_po(quoted):
     return quoted.strip()[1:-1]
 
 
-def main(template, language):
+def main(template, language, keep=KEEP):
     header = ["Project-Id-Version: Goalvanta 1.00", "PO-Revision-Date: 2026-12-13 00:00+0000",
               "Last-Translator: po/pseudo-locale.py", "Language-Team: none",
               f"Language: {language}", "MIME-Version: 1.0",
@@ -78,7 +93,7 @@ def main(template, language):
         if msgid == "default:LTR":
             text = "default:RTL" if language.startswith("ar") else "default:LTR"
         else:
-            text = pseudo(msgid)
+            text = pseudo(msgid, keep)
             if language.startswith("ar"):
                 text = "\u200f" + text + "\u200f"  # right-to-left marks around it
         if context is not None:
@@ -87,4 +102,9 @@ def main(template, language):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    arguments = argparse.ArgumentParser(description="Makes a pseudo-locale's catalog.")
+    arguments.add_argument("--markup", choices=sorted(MARKUP), help="the documents' markup to keep")
+    arguments.add_argument("template")
+    arguments.add_argument("language")
+    options = arguments.parse_args()
+    main(options.template, options.language, MARKUP[options.markup] if options.markup else KEEP)

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Makes the catalogs' template, po/goalvanta.pot, anew from every text the code
-# marks (the core's and the desktop's C++, the page's TypeScript), then brings each
-# language's catalog (po/<language>.po, the languages in po/LINGUAS) up to date
-# with it: new texts are added untranslated, changed ones marked fuzzy for review.
+# Makes the catalogs' templates anew from the texts of the code and the documents,
+# then brings each language's catalogs (the languages in po/LINGUAS) up to date with
+# them: new texts are added untranslated, changed ones marked fuzzy for review.
 #
-#   po/update-catalogs.sh           the template and the catalogs
-#   po/update-catalogs.sh --check   only compare: exit 1 when the template in the
-#                                   tree lacks a text of the code, or has one the
-#                                   code no longer has
+#   po/goalvanta.pot -> po/<language>.po            every text the code marks (the
+#       core's and the desktop's C++, the page's TypeScript), and the short texts of
+#       the desktop files (the menu entry, the software centre's metainfo, the saved
+#       games' file type), the page's manifest and the installer
+#   po/help/goalvanta-help.pot -> po/help/<language>.po   the help pages: the
+#       desktop's data/goalvanta_help.html and the page's own web/page/help-browser.html
+#   po/man/goalvanta-man.pot -> po/man/<language>.po      the manual page data/goalvanta.6
+#
+#   po/update-catalogs.sh           the templates and the catalogs
+#   po/update-catalogs.sh --check   only compare: exit 1 when a template in the
+#                                   tree lacks a text of the code or the documents,
+#                                   or has one they no longer have
 #
 # The marks: Tr("text"), TrC("context", "text"), TrNoop("text") in C++ and
 # TypeScript alike (the page's are turned into JavaScript first, which xgettext
-# reads). Debian's gettext; esbuild from the page's npm packages.
+# reads). Debian's gettext and po4a (po/documents.py); esbuild from the page's npm
+# packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 template=po/goalvanta.pot
@@ -42,34 +50,69 @@ if [ ${#page[@]} -gt 0 ]; then
         -o "$work/page.pot" "${page[@]/%.ts/.js}")
     [ -f "$work/page.pot" ] && parts+=("$work/page.pot")
 fi
+# The desktop files, which xgettext reads itself (the metainfo and the file type by
+# the ITS rules of appstream and shared-mime-info), and the texts of the page's
+# manifest and the installer, which it does not.
+desktop=(data/example.goalvanta.Goalvanta.desktop.in data/example.goalvanta.Goalvanta.metainfo.xml
+         data/goalvanta-mime.xml)
+# Joined to the C++'s by xgettext itself, which keeps every place a text is used.
+xgettext "${xgettext_common[@]}" -j -o "$work/cpp.pot" "${desktop[@]}"
+po/documents.py texts "$work/other.pot" web/page/manifest.webmanifest packaging/windows/installer.nsi
+xgettext "${xgettext_common[@]}" -j -o "$work/cpp.pot" "$work/other.pot"
 msgcat --use-first --sort-by-file -o "$work/goalvanta.pot" "${parts[@]}"
 sed -i -e '1s/.*/# The texts of Goalvanta, to be translated: every catalog po\/<language>.po is made from it./' \
        -e 's/^# Copyright (C) YEAR /# Copyright (C) 2026 /' \
        -e 's/charset=CHARSET/charset=UTF-8/' "$work/goalvanta.pot"
 
+# The documents, paragraph by paragraph (po4a).
+mkdir -p "$work/help" "$work/man"
+po/documents.py template xhtml "$work/help/goalvanta-help.pot" data/goalvanta_help.html \
+    web/page/help-browser.html
+po/documents.py template man "$work/man/goalvanta-man.pot" data/goalvanta.6
+sed -i -e '1s/.*/# The help pages of Goalvanta, to be translated: every catalog po\/help\/<language>.po is made from it./' \
+       -e 's/^# Copyright (C) YEAR /# Copyright (C) 2026 /' "$work/help/goalvanta-help.pot"
+sed -i -e '1s/.*/# The manual page of Goalvanta, to be translated: every catalog po\/man\/<language>.po is made from it./' \
+       -e 's/^# Copyright (C) YEAR /# Copyright (C) 2026 /' "$work/man/goalvanta-man.pot"
+templates=(goalvanta.pot help/goalvanta-help.pot man/goalvanta-man.pot)
+
 # What the texts are, without the header's dates and the source lines.
 texts() { msgcat --no-location --sort-output "$1" | sed '/^"POT-Creation-Date:/d'; }
 
 if [ "${1:-}" = --check ]; then
-    if ! diff <(texts "$template") <(texts "$work/goalvanta.pot") >"$work/diff"; then
-        echo "po/goalvanta.pot is not the code's: run po/update-catalogs.sh" >&2
-        cat "$work/diff" >&2
-        exit 1
-    fi
-    echo "po/goalvanta.pot holds every text of the code"
-    exit 0
+    status=0
+    for template in "${templates[@]}"; do
+        if ! diff <(texts "po/$template") <(texts "$work/$template") >"$work/diff"; then
+            echo "po/$template is not the sources': run po/update-catalogs.sh" >&2
+            cat "$work/diff" >&2
+            status=1
+        fi
+    done
+    [ $status = 0 ] && echo "the templates hold every text of the code and the documents"
+    exit $status
 fi
 
-# The template changes only when the texts do, not for the date alone.
-if [ ! -f "$template" ] || ! diff -q <(texts "$template") <(texts "$work/goalvanta.pot") >/dev/null; then
-    cp "$work/goalvanta.pot" "$template"
-fi
+# A template changes only when its texts do, not for the date alone.
+for template in "${templates[@]}"; do
+    if [ ! -f "po/$template" ] || ! diff -q <(texts "po/$template") <(texts "$work/$template") >/dev/null; then
+        mkdir -p "po/$(dirname "$template")"
+        cp "$work/$template" "po/$template"
+    fi
+done
+# A new catalog names the project's own team for its language, which its native
+# speakers review and correct it through.
 while read -r language; do
     [ -n "$language" ] || continue
-    catalog=po/$language.po
-    if [ -f "$catalog" ]; then
-        msgmerge --quiet --update --backup=none --previous "$catalog" "$template"
-    else
-        msginit --no-translator --locale="$language" --input="$template" --output-file="$catalog"
-    fi
+    for template in "${templates[@]}"; do
+        case $template in
+        */*) catalog=po/${template%/*}/$language.po ;;
+        *) catalog=po/$language.po ;;
+        esac
+        if [ -f "$catalog" ]; then
+            msgmerge --quiet --update --backup=none --previous "$catalog" "po/$template"
+        else
+            msginit --no-translator --locale="$language" --input="po/$template" --output-file="$catalog"
+            sed -i 's|^"Language-Team: none\\n"$|"Language-Team: Goalvanta '"$language"' translators <support@goalvanta.example>\\n"|' \
+                "$catalog"
+        fi
+    done
 done < <(sed 's/#.*//' po/LINGUAS)

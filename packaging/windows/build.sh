@@ -53,6 +53,11 @@ stage() {
     rm -rf "$out/stage"
     mkdir -p "$folder/platforms" "$folder/styles"
     cp "$game/src/window/goalvanta.exe" "$root/data/goalvanta_help.html" "$folder/"
+    # The help page in each language of the catalogs (the pseudo-locales stay out).
+    local language
+    for language in $(sed 's/#.*//' "$root/po/LINGUAS"); do
+        cp "$game/src/window/goalvanta_help.$language.html" "$folder/"
+    done
     # The plugins the window needs: the Windows platform and the native style.
     cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
     cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
@@ -71,6 +76,9 @@ folder=$(stage)
 zip=$out/goalvanta-$version-win64.zip
 rm -f "$zip"
 (cd "$(dirname "$folder")" && zip -qr9X "$zip" "$(basename "$folder")")
-makensis -V2 "-DVERSION=$version" "-DSTAGE=$folder" "-DOUTFILE=$out/goalvanta-$version-setup.exe" \
-    "-DICON=$game/src/window/goalvanta.ico" "$here/installer.nsi"
+# The installer's languages, and its own texts in each, from the catalogs.
+python3 "$root/po/documents.py" installer "$out/installer-languages.nsh" "$here/installer.nsi" "$root/po"
+makensis -V2 -WX "-DVERSION=$version" "-DSTAGE=$folder" "-DOUTFILE=$out/goalvanta-$version-setup.exe" \
+    "-DICON=$game/src/window/goalvanta.ico" "-DLANGUAGES=$out/installer-languages.nsh" \
+    "$here/installer.nsi"
 ls -l "$zip" "$out/goalvanta-$version-setup.exe"

@@ -72,6 +72,24 @@ QString TTvViewHelpHtmlAction::HelpFileNameFor(const QString& executablePath) {
     return QFileInfo(executablePath).completeBaseName() + QStringLiteral("_help.html");
 }
 
+QString TTvViewHelpHtmlAction::HelpFileNameFor(const QString& executablePath,
+                                               const QString& language) {
+    const QString english = HelpFileNameFor(executablePath);
+    const QDir folder = QFileInfo(executablePath).dir();
+    QStringList candidates{language};
+    if (const qsizetype region = language.indexOf(QLatin1Char('_')); region > 0)
+        candidates << language.left(region);
+    const QString html = QStringLiteral(".html");
+    for (const QString& candidate : candidates) {
+        if (candidate.isEmpty())
+            continue;
+        const QString name = english.chopped(html.size()) + QLatin1Char('.') + candidate + html;
+        if (QFileInfo(folder.filePath(name)).isFile())
+            return name;
+    }
+    return english;
+}
+
 QString TTvViewHelpHtmlAction::HelpFilePath() const {
     return QDir(QCoreApplication::applicationDirPath()).filePath(FFileName);
 }

@@ -48,6 +48,12 @@ public:
     // "goalvanta" -> "goalvanta_help.html").
     static QString HelpFileNameFor(const QString& executablePath);
 
+    // The help page in `language`, a catalog's name ("de", "pt_BR"), when it lies
+    // beside the executable: HelpFileNameFor(executablePath) with ".<language>"
+    // before ".html" ("goalvanta_help.de.html"), else the page of the language
+    // without its region ("pt_BR" -> "goalvanta_help.pt.html"), else the English one.
+    static QString HelpFileNameFor(const QString& executablePath, const QString& language);
+
     // <folder of the executable>/<FileName>
     QString HelpFilePath() const;
 
