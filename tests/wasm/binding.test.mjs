@@ -161,8 +161,13 @@ test("the shop sells the focused offer only", async () => {
   core.setShopFocus(offer);
   await core.buy();
   assert.equal(money(), had - price(bought));
-  await core.buy(); // a rebuilt shop has no offer focused
-  assert.equal(money(), had - price(bought));
+  // The focus stays on the offer's row, which now shows the offer in its place:
+  // a second Buy buys that one, when the money covers it.
+  const next = screen.shop[offer];
+  const left = money();
+  await core.buy();
+  assert.ok(price(next) <= left, "the played save affords the next offer too");
+  assert.equal(money(), left - price(next));
 });
 
 test("a slot saved, rewritten only when the answer is OK, and loaded back", async () => {
