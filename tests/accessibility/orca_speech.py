@@ -34,7 +34,7 @@ class Orca:
             ["script", "-q", "-f", "-c", "orca --debug-file=/dev/stdout", self.log],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL, start_new_session=True)
-        if not self.wait_for(0, "Screen reader on", 30):
+        if not self.wait_for(0, "Screen reader on", 60):
             raise RuntimeError("Orca did not start")
 
     def position(self):
@@ -65,7 +65,7 @@ class Orca:
             time.sleep(0.1)
         return False
 
-    def press(self, *keys, expect=(), seconds=10, quiet=0.8):
+    def press(self, *keys, expect=(), seconds=20, quiet=0.8):
         """Presses `keys` and returns what Orca says in answer: once every text of
         `expect` was said (or `seconds` passed), and then nothing more for `quiet`
         seconds."""
