@@ -465,7 +465,7 @@ const cases = [
       );
       await page.keyboard.press("Escape");
       for (const slot of [3, 0, 9, 5]) {
-        await chooseMenu(page, "Load", `0${slot}savedata.sav`);
+        await chooseMenu(page, "Load", `Slot ${slot}, 0${slot}savedata.sav`);
         await waitWins(page, String(slot + 1));
       }
       // The slot's digit chooses it while the menu is open.
@@ -490,11 +490,11 @@ const cases = [
           text: "Rewrite save file?",
           buttons: ["OK", "Cancel"],
           focused: "Cancel",
-          role: "alertdialog",
+          role: "dialog",
         },
       );
       await answer(page, "Cancel");
-      await chooseMenu(page, "Load", "00savedata.sav");
+      await chooseMenu(page, "Load", "Slot 0, 00savedata.sav");
       await waitWins(page, "1");
       await winOne(page);
       await winOne(page);
@@ -506,7 +506,7 @@ const cases = [
       await waitMessage(page);
       await answer(page, "OK");
       await winOne(page);
-      await chooseMenu(page, "Load", "00savedata.sav");
+      await chooseMenu(page, "Load", "Slot 0, 00savedata.sav");
       await waitWins(page, "3");
     },
   },
@@ -531,7 +531,7 @@ const cases = [
             text: "It is changed. Save file?",
             buttons: ["Yes", "No", "Cancel"],
             focused: "Yes",
-            role: "alertdialog",
+            role: "dialog",
           },
         );
       };
@@ -649,7 +649,7 @@ const cases = [
       await page.reload();
       await waitStarted(page);
       assert.equal(page.unloadQuestions, 1, "leaving the unsaved game asked first");
-      await chooseMenu(page, "Load", "02savedata.sav");
+      await chooseMenu(page, "Load", "Slot 2, 02savedata.sav");
       await waitWins(page, "1");
     },
   },
@@ -755,7 +755,7 @@ const cases = [
     async run(page) {
       const [row, grid] = await page.evaluate(() => {
         const grid = document.querySelector("#roster");
-        const row = document.getElementById(grid.getAttribute("aria-activedescendant"));
+        const row = grid.querySelector(".row.focus");
         const box = (e) => e.getBoundingClientRect().toJSON();
         return [box(row), box(grid)];
       });
