@@ -129,6 +129,8 @@ def play(orca):
     step(orca, "ten paid wins", ["Return"], ["Won 10. Soccer Point 62,659 / 75,021, Money 100 $."])
     step(orca, "a rest", ["space"], ["Rested. Soccer Point 75,021 / 75,021, Money 50 $."])
     step(orca, "a rest at full points", ["BackSpace"], ["Soccer Point already full."])
+    step(orca, "again: the same words are heard again", ["BackSpace"],
+         ["Soccer Point already full."])
 
     # The shop: the keyboard arrives on an offer; a purchase keeps it on its row; a
     # refusal.
@@ -140,6 +142,10 @@ def play(orca):
     step(orca, "the keyboard stays on the offer's row", ["Down"], ["Investigate Players"])
     step(orca, "Home in the shop", ["Home"], ["AutoRest"])
     step(orca, "a refused purchase", ["Return"],
+         ["Not enough money for AutoRest: 30,000 $ needed. Money 45 $."])
+    # Two commands at once: Orca drops what it has not yet said at the next key, so
+    # the last is heard (the same words as the one before it).
+    step(orca, "two refusals, quickly", ["Return", "Return"],
          ["Not enough money for AutoRest: 30,000 $ needed. Money 45 $."])
 
     # The weight and the main player's panel, by Shift+Tab.

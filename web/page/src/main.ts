@@ -252,18 +252,25 @@ const screen: Screen = {
   announce: (text) => announce(text),
 };
 
-// What a command changed, for screen readers: a polite live region beside the status bar.
-const announcer = document.getElementById("announcer") as HTMLElement;
+// What a command changed, for screen readers: polite live regions beside the status
+// bar. The same words twice in a row ("Soccer Point already full.") must be heard
+// twice: Chromium tells a reader of a region's text only when it changes (a new
+// element with the same text is no change), and Orca drops a text that equals the
+// last one it was told. So two regions are taken in turn, the other one emptied (each
+// sentence is then new text of its own, told whole), and the second one's sentences
+// end in a no-break space, which Orca does not speak.
+const regions = [...document.querySelectorAll<HTMLElement>("#announcer > p")];
+let region = 0;
 function announce(text: string): void {
-  // A new node each time: a live region speaks what is added to it, also when the
-  // same words come twice in a row.
-  announcer.replaceChildren(document.createElement("span"));
-  (announcer.firstChild as HTMLElement).textContent = text;
+  regions[region].textContent = "";
+  region = 1 - region;
+  regions[region].textContent = region === 0 ? text : `${text}\u00a0`;
 }
 // Emptied as a modal box opens: the box takes the page out of a reader's reach, and
-// when it closes the region comes back with its text, which a reader would speak again.
+// when it closes the regions come back with their text, which a reader would speak
+// again.
 function quietAnnouncer(): void {
-  announcer.replaceChildren();
+  for (const r of regions) r.textContent = "";
 }
 
 // --- Start ------------------------------------------------------------------------------
