@@ -27,6 +27,11 @@ export class Panel {
   constructor(actions: PanelActions) {
     this.values = [...document.querySelectorAll<HTMLElement>("#panelrows td")];
     this.rows = [...document.querySelectorAll<HTMLElement>("#panelrows tr")];
+    // A press on a row takes the keyboard there; Tab arrives on the first row.
+    this.list.addEventListener("pointerdown", (event) => {
+      const row = this.rows.indexOf((event.target as Element).closest("tr") as HTMLElement);
+      if (row >= 0) this.focusRow(row);
+    });
     this.list.addEventListener("focus", () => {
       if (this.focused < 0) this.focusRow(0);
     });
