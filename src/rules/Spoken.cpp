@@ -2,6 +2,7 @@
 
 #include "game/GameTables.h"
 #include "game/NumberFormat.h"
+#include "rules/Game.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -78,6 +79,16 @@ std::string Cell(const std::string& caption, const std::string& shown) {
 
 std::string RowOf(std::int32_t row, std::int32_t rows) {
     return Substitute("row %s of %s", {FormatNumber(std::int64_t{row} + 1), FormatNumber(rows)});
+}
+
+std::string RosterRow(const std::string& result, const std::string& points, std::int32_t row,
+                      std::int32_t rows) {
+    return Substitute("%s, %s, %s", {Cell(TGame::ResultColumnCaption, result),
+                                     Cell(TGame::PointsColumnCaption, points), RowOf(row, rows)});
+}
+
+std::string SlotItem(int slot, const std::string& caption) {
+    return Substitute("Slot %s, %s", {std::to_string(slot), caption});
 }
 
 std::string NoMatchPlayed() {

@@ -16,8 +16,9 @@ import signal
 import subprocess
 import time
 
-# "SPEECH OUTPUT: 'Won 1.'{'established': False}": the text, then the voice.
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?\s*$", re.MULTILINE)
+# "SPEECH OUTPUT: 'Won 1.'{'established': False}": the text, then the voice. A line
+# of a text is spoken with its line break: the utterance goes on on the next line.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{[^{}\n]*\})?\s*$", re.MULTILINE | re.DOTALL)
 
 
 def key(*keys):
@@ -71,6 +72,11 @@ class Orca:
         seconds."""
         since = self.position()
         key(*keys)
+        return self.listen(since, expect, seconds, quiet)
+
+    def listen(self, since, expect=(), seconds=10, quiet=0.8):
+        """What Orca said since `since`: once every text of `expect` was said (or
+        `seconds` passed), and then nothing more for `quiet` seconds."""
         if expect:
             self.wait_for(since, expect, seconds)
         end = time.monotonic() + seconds
