@@ -3,6 +3,7 @@
 #include "game/GameTables.h"
 #include "game/NumberFormat.h"
 #include "locale/Translate.h"
+#include "rules/Game.h"
 
 namespace goalvanta::spoken {
 
@@ -67,6 +68,21 @@ std::string Cell(const std::string& caption, const std::string& shown) {
 
 std::string RowOf(std::int32_t row, std::int32_t rows) {
     return Format(Tr("row %s of %s"), {FormatNumber(std::int64_t{row} + 1), FormatNumber(rows)});
+}
+
+std::string RosterRow(const std::string& result, const std::string& points, std::int32_t row,
+                      std::int32_t rows) {
+    // TRANSLATORS: a roster row as a screen reader says it: its two cells, then where
+    // it stands ("row 500 of 10,000").
+    return Format(TrC("spoken", "%s, %s, %s"),
+                  {Cell(std::string(Tr(TGame::ResultColumnCaption)), result),
+                   Cell(std::string(Tr(TGame::PointsColumnCaption)), points), RowOf(row, rows)});
+}
+
+std::string SlotItem(int slot, const std::string& caption) {
+    // TRANSLATORS: a Load or Save menu item as a screen reader says it: the slot's
+    // number, then its caption ("03savedata.sav" or "<empty>").
+    return Format(Tr("Slot %s, %s"), {std::to_string(slot), caption});
 }
 
 std::string NoMatchPlayed() {

@@ -20,6 +20,14 @@ namespace spoken {
 std::string Cell(const std::string& caption, const std::string& shown);
 // Where a roster row stands: "row 500 of 10,000".
 std::string RowOf(std::int32_t row, std::int32_t rows);
+// A roster row read whole, where a reader takes a row as one object: each cell by
+// its column's caption, then the row's place ("vs Result None, Soccer Point 1, row
+// 500 of 10,000"). `result` and `points` are the cells' texts as shown.
+std::string RosterRow(const std::string& result, const std::string& points, std::int32_t row,
+                      std::int32_t rows);
+// A slot item of the Load or Save menu, told apart from the nine others by its
+// number: "Slot 3, <empty>", "Slot 3, 03savedata.sav". `caption` is the item's text.
+std::string SlotItem(int slot, const std::string& caption);
 
 // How the opponents of one match command fared.
 struct TMatchTally {

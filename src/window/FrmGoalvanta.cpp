@@ -8,6 +8,7 @@
 #include "game/GameTables.h"
 #include "game/NumberFormat.h"
 #include "instance/SingleInstance.h"
+#include "rules/Spoken.h"
 #include "savedata/PathBytes.h"
 #include "window/Announcer.h"
 #include "window/GameModels.h"
@@ -433,7 +434,7 @@ void TFormGoalvanta::CreateMenus() {
         for (int slot = 0; slot < TFileCommands::SlotCount; ++slot) {
             QAction* item = menu->addAction(tr("<empty>"));
             item->setData(slot);
-            TvSetAccessibleName(*item, tr("Slot %1, %2").arg(slot).arg(item->text()));
+            TvSetAccessibleName(*item, FromStd(spoken::SlotItem(slot, item->text().toStdString())));
             // The slot's digit chooses it while its menu is open, and is shown where
             // a shortcut is: ten "<empty>" items could not be told apart by a letter
             // of their caption. It stays out of the caption a screen reader reads.
@@ -924,7 +925,7 @@ void TFormGoalvanta::SetSlotCaptions(QMenu* menu, const TFileCommands::TSlotItem
             slot.Caption == TFileCommands::EmptySlotCaption ? tr("<empty>") : FromStd(slot.Caption);
         item->setText(caption);
         // Ten "<empty>" items sound alike: a reader hears each with its number.
-        TvSetAccessibleName(*item, tr("Slot %1, %2").arg(number).arg(caption));
+        TvSetAccessibleName(*item, FromStd(spoken::SlotItem(number, caption.toStdString())));
         item->setEnabled(slot.Enabled);
     }
 }

@@ -16,8 +16,9 @@ import signal
 import subprocess
 import time
 
-# "SPEECH OUTPUT: 'Won 1.'{'established': False}": the text, then the voice.
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*(?:\{.*\})?\s*$", re.MULTILINE)
+# "SPEECH OUTPUT: 'Won 1.'{'established': False}": the text, then the voice. A line
+# of a text is spoken with its line break: the utterance goes on on the next line.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{[^{}\n]*\})?\s*$", re.MULTILINE | re.DOTALL)
 
 
 def key(*keys):
@@ -34,7 +35,7 @@ class Orca:
             ["script", "-q", "-f", "-c", "orca --debug-file=/dev/stdout", self.log],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL, start_new_session=True)
-        if not self.wait_for(0, "Screen reader on", 30):
+        if not self.wait_for(0, "Screen reader on", 60):
             raise RuntimeError("Orca did not start")
 
     def position(self):
@@ -65,12 +66,17 @@ class Orca:
             time.sleep(0.1)
         return False
 
-    def press(self, *keys, expect=(), seconds=10, quiet=0.8):
+    def press(self, *keys, expect=(), seconds=20, quiet=0.8):
         """Presses `keys` and returns what Orca says in answer: once every text of
         `expect` was said (or `seconds` passed), and then nothing more for `quiet`
         seconds."""
         since = self.position()
         key(*keys)
+        return self.listen(since, expect, seconds, quiet)
+
+    def listen(self, since, expect=(), seconds=10, quiet=0.8):
+        """What Orca said since `since`: once every text of `expect` was said (or
+        `seconds` passed), and then nothing more for `quiet` seconds."""
         if expect:
             self.wait_for(since, expect, seconds)
         end = time.monotonic() + seconds

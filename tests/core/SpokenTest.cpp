@@ -221,6 +221,15 @@ TEST_F(SpokenOfFiles, SlotsAreNamedByNumberAndFilesByName) {
 
 TEST(Spoken, ARowIsNamedByItsCaptionsAndPlace) {
     EXPECT_EQ(spoken::RowOf(499, 10000), "row 500 of 10,000");
+    EXPECT_EQ(spoken::RosterRow("None", "1", 499, 10000),
+              "vs Result None, Soccer Point 1, row 500 of 10,000");
+    EXPECT_EQ(spoken::RosterRow("Won", "unknown", 9999, 10000),
+              "vs Result Won, Soccer Point unknown, row 10,000 of 10,000");
+}
+
+TEST(Spoken, SlotsAreToldApartByTheirNumber) {
+    EXPECT_EQ(spoken::SlotItem(0, "<empty>"), "Slot 0, <empty>");
+    EXPECT_EQ(spoken::SlotItem(3, "03savedata.sav"), "Slot 3, 03savedata.sav");
 }
 
 TEST(Spoken, FileNameOfAPath) {

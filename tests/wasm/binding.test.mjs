@@ -32,8 +32,9 @@ class FakeScreen {
   showStatus(counts, position) {
     this.status = [counts, position];
   }
-  showShop(products) {
+  showShop(products, focused) {
     this.shop = products;
+    this.shopFocus = focused;
   }
   showPlayersPage() {}
   setFileName(path) {
@@ -101,6 +102,9 @@ test("a new game: the roster, its sort mark, the panel, the shop and the status 
   assert.equal(core.rowText(499, 1), "1");
   assert.equal(core.rowText(499, 0), "None");
   assert.equal(core.rowText(9999, 1), "unknown");
+  // What a screen reader hears of a row: the cells by their captions, then its place.
+  assert.equal(core.rowSpoken(499), "vs Result None, Soccer Point 1, row 500 of 10,000");
+  assert.equal(core.rowSpoken(9999), "vs Result None, Soccer Point unknown, row 10,000 of 10,000");
   assert.deepEqual(core.columnCaptions(), ["vs Result", "\u25BCSoccer Point"]);
   assert.equal(core.sortColumn(), 1);
   assert.ok(core.sortDown());
@@ -113,6 +117,7 @@ test("a new game: the roster, its sort mark, the panel, the shop and the status 
   assert.ok(core.enabled("game") && core.enabled("rest") && !core.modified() && !core.gameOver());
   assert.ok(core.loadSlotItems().every((s) => s.caption === "<empty>" && !s.enabled));
   assert.ok(core.saveSlotItems().every((s) => s.caption === "<empty>" && s.enabled));
+  assert.equal(core.saveSlotItems()[3].name, "Slot 3, <empty>");
   await core.start(); // once only
   assert.equal(core.rowText(499, 0), "None");
 });
@@ -156,13 +161,24 @@ test("the shop sells the focused offer only", async () => {
   const offer = screen.shop.findIndex((p) => price(p) > 0 && price(p) <= had);
   assert.ok(offer >= 0, "the played save affords an offer");
   const bought = screen.shop[offer];
+  assert.equal(screen.shopFocus, -1);
   await core.buy(); // nothing focused: nothing bought
   assert.equal(money(), had);
   core.setShopFocus(offer);
   await core.buy();
   assert.equal(money(), had - price(bought));
-  await core.buy(); // a rebuilt shop has no offer focused
-  assert.equal(money(), had - price(bought));
+  // The keyboard stays on the bought offer's row, which the next offer now fills,
+  // and a second Buy buys that one.
+  assert.equal(screen.shopFocus, offer);
+  const next = screen.shop[offer];
+  assert.notEqual(next?.item, bought.item);
+  const left = money();
+  assert.ok(price(next) <= left, "the played save affords the next offer too");
+  await core.buy();
+  assert.equal(money(), left - price(next));
+  // Leaving the shop and coming back keeps it there too.
+  await core.shopShown();
+  assert.equal(screen.shopFocus, offer);
 });
 
 test("a slot saved, rewritten only when the answer is OK, and loaded back", async () => {
@@ -174,7 +190,11 @@ test("a slot saved, rewritten only when the answer is OK, and loaded back", asyn
   assert.equal(saved.length, 60153);
   assert.equal(screen.messages.length, 0);
   assert.equal(screen.announced.at(-1), "Saved to slot 0.");
-  assert.deepEqual(core.loadSlotItems()[0], { caption: "00savedata.sav", enabled: true });
+  assert.deepEqual(core.loadSlotItems()[0], {
+    caption: "00savedata.sav",
+    enabled: true,
+    name: "Slot 0, 00savedata.sav",
+  });
   const before = view(core, screen);
 
   await core.selectPoorest();

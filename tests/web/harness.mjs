@@ -233,7 +233,7 @@ export async function rosterRows(page) {
 }
 
 export async function status(page) {
-  return page.$eval("footer[role=status]", (s) => [s.children[0].textContent, s.children[1].textContent]);
+  return page.$eval("footer [role=status]", (s) => [s.children[0].textContent, s.children[1].textContent]);
 }
 
 // The main player's panel: { "Soccer Point": "...", Wins: ..., ... }.

@@ -480,7 +480,7 @@ const cases = [
       );
       await page.keyboard.press("Escape");
       for (const slot of [3, 0, 9, 5]) {
-        await chooseMenu(page, "Load", `0${slot}savedata.sav`);
+        await chooseMenu(page, "Load", `Slot ${slot}, 0${slot}savedata.sav`);
         await waitWins(page, String(slot + 1));
       }
       // The slot's digit chooses it while the menu is open.
@@ -505,11 +505,11 @@ const cases = [
           text: "Rewrite save file?",
           buttons: ["OK", "Cancel"],
           focused: "Cancel",
-          role: "alertdialog",
+          role: "dialog",
         },
       );
       await answer(page, "Cancel");
-      await chooseMenu(page, "Load", "00savedata.sav");
+      await chooseMenu(page, "Load", "Slot 0, 00savedata.sav");
       await waitWins(page, "1");
       await winOne(page);
       await winOne(page);
@@ -521,7 +521,7 @@ const cases = [
       await waitMessage(page);
       await answer(page, "OK");
       await winOne(page);
-      await chooseMenu(page, "Load", "00savedata.sav");
+      await chooseMenu(page, "Load", "Slot 0, 00savedata.sav");
       await waitWins(page, "3");
     },
   },
@@ -547,7 +547,7 @@ const cases = [
             text: "It is changed. Save file?",
             buttons: ["Yes", "No", "Cancel"],
             focused: "Yes",
-            role: "alertdialog",
+            role: "dialog",
           },
         );
       };
@@ -665,7 +665,7 @@ const cases = [
       await page.reload();
       await waitStarted(page);
       assert.equal(page.unloadQuestions, 1, "leaving the unsaved game asked first");
-      await chooseMenu(page, "Load", "02savedata.sav");
+      await chooseMenu(page, "Load", "Slot 2, 02savedata.sav");
       await waitWins(page, "1");
     },
   },
@@ -778,6 +778,81 @@ const cases = [
     },
   },
   {
+    // What Orca proves by ear (tests/accessibility/orca_page_test.py), checked here where
+    // a screen reader learns it: the element the keyboard is on and its name.
+    name: "what a screen reader is told: each row the keyboard reaches, the header's keys, the shop's offer",
+    async run(page) {
+      // The element that has the keyboard for a reader, and the name it hears.
+      const reader = (selector) =>
+        page.$eval(selector, (grid) => {
+          const id = grid.getAttribute("aria-activedescendant");
+          const el = id ? document.getElementById(id) : null;
+          return el ? [id, el.getAttribute("aria-label") ?? el.textContent] : null;
+        });
+      // Readers hear of the roster's row a moment after the page has loaded.
+      await page.waitForSelector("#roster[aria-activedescendant]");
+      assert.deepEqual((await reader("#roster"))[1], "vs Result None, Soccer Point 1, row 500 of 10,000");
+      await focusRoster(page);
+      // Every move lands on another element, the view scrolled or not (End, then up).
+      const heard = [];
+      for (const key of ["ArrowDown", "ArrowDown", "End", "ArrowUp", "ArrowUp"]) {
+        await press(page, key);
+        heard.push(await reader("#roster"));
+      }
+      assert.deepEqual(
+        heard.map(([, name]) => name),
+        [
+          "vs Result None, Soccer Point unknown, row 501 of 10,000",
+          "vs Result None, Soccer Point unknown, row 502 of 10,000",
+          "vs Result None, Soccer Point unknown, row 10,000 of 10,000",
+          "vs Result None, Soccer Point unknown, row 9,999 of 10,000",
+          "vs Result None, Soccer Point unknown, row 9,998 of 10,000",
+        ],
+      );
+      heard.slice(1).forEach(([id], i) => assert.notEqual(id, heard[i][0], `move ${i + 2} kept the element`));
+      assert.equal(
+        await page.$$eval("#roster [aria-label]", (rows) => rows.length),
+        1,
+        "only the focused row is named",
+      );
+
+      // The header: one Tab stop, Left and Right between the two, Down back to the rows.
+      await press(page, "Tab");
+      const focused = () => page.evaluate(() => document.activeElement.textContent.replace(/[\u25B2\u25BC]/, ""));
+      assert.equal(await focused(), "vs Result");
+      await press(page, "ArrowRight");
+      assert.equal(await focused(), "Soccer Point");
+      await press(page, "ArrowRight"); // the last header: it stays
+      assert.equal(await focused(), "Soccer Point");
+      await press(page, "Enter"); // sorts, and plays nothing
+      assert.deepEqual((await sortMark(page))[1], ["\u25B2Soccer Point", "ascending"]);
+      assert.equal(await wins(page), 0);
+      await press(page, " ");
+      assert.deepEqual((await sortMark(page))[1], ["\u25BCSoccer Point", "descending"]);
+      await press(page, "ArrowDown");
+      assert.equal(await page.evaluate(() => document.activeElement.id), "roster");
+
+      // The shop: the keyboard arrives on the first offer; after a purchase it stays on
+      // that row, on the same element, which now shows the next offer.
+      await chooseMenu(page, "Players", "Select the poorest");
+      await focusRoster(page);
+      for (let i = 0; i < 12; i++) {
+        await press(page, "ArrowUp", ["Shift"]);
+      }
+      await press(page, "Enter"); // 13 wins; the sponsor pays from the next
+      await press(page, "ArrowUp");
+      await press(page, "Enter");
+      await page.locator('::-p-aria([name="Shop"][role="tab"])').click();
+      await page.focus("#shop");
+      assert.deepEqual(await reader("#shop"), ["shop-row-0", "AutoRest30,000 $"]);
+      for (let i = 0; i < 3; i++) await press(page, "ArrowDown");
+      const [row, offer] = await reader("#shop");
+      assert.equal(offer, "x2 weight5 $");
+      await press(page, "Enter");
+      assert.deepEqual(await reader("#shop"), [row, "x4 weight50 $"]);
+    },
+  },
+  {
     // The layout holds still while the game starts: a panel that grew as it filled
     // once shrank the roster under the row just scrolled into view.
     name: "on a phone the focused opponent is in view from the start",
@@ -785,7 +860,7 @@ const cases = [
     async run(page) {
       const [row, grid] = await page.evaluate(() => {
         const grid = document.querySelector("#roster");
-        const row = document.getElementById(grid.getAttribute("aria-activedescendant"));
+        const row = grid.querySelector(".row.focus");
         const box = (e) => e.getBoundingClientRect().toJSON();
         return [box(row), box(grid)];
       });
@@ -936,7 +1011,7 @@ const cases = [
       const box = await waitMessage(other);
       assert.equal(box.text, "Rewrite save file?");
       await answer(other, "Cancel");
-      await chooseMenu(other, "Load", "03savedata.sav");
+      await chooseMenu(other, "Load", "Slot 3, 03savedata.sav");
       await waitWins(other, "1");
     },
   },

@@ -8,6 +8,7 @@
 #include "game/NumberFormat.h"
 #include "rules/FileCommands.h"
 #include "rules/Game.h"
+#include "rules/Spoken.h"
 
 #include <cstdint>
 #include <emscripten/emscripten.h>
@@ -42,8 +43,10 @@ const char* Returned(std::string text) {
 
 const char* SlotItems(const TFileCommands::TSlotItems& items) {
     std::string packed;
+    int slot = 0;
     for (const TFileCommands::TSlotItem& item : items)
-        packed += item.Caption + FieldEnd + (item.Enabled ? '1' : '0') + RecordEnd;
+        packed += item.Caption + FieldEnd + (item.Enabled ? '1' : '0') + FieldEnd +
+                  spoken::SlotItem(slot++, item.Caption) + RecordEnd;
     return Returned(std::move(packed));
 }
 
@@ -190,6 +193,17 @@ EMSCRIPTEN_KEEPALIVE const char* gv_row_text(std::int32_t row, int column) {
     return opponent.FUnknown ? "unknown" : Returned(FormatNumber(opponent.FSoccerPoint));
 }
 
+// The row as a screen reader names it: its cells with their captions, and its place.
+EMSCRIPTEN_KEEPALIVE const char* gv_row_spoken(std::int32_t row) {
+    const TPlayerList* roster = Binding().Game.Roster();
+    if (roster == nullptr || row < 0 || row >= roster->Count())
+        return "";
+    // Copied: each text comes back in the one buffer that Returned keeps.
+    std::string result = gv_row_text(row, TGame::ResultColumn);
+    std::string points = gv_row_text(row, TGame::PointsColumn);
+    return Returned(spoken::RosterRow(result, points, row, roster->Count()));
+}
+
 EMSCRIPTEN_KEEPALIVE int gv_row_result(std::int32_t row) {
     const TPlayerList* roster = Binding().Game.Roster();
     if (roster == nullptr || row < 0 || row >= roster->Count())
@@ -244,7 +258,8 @@ EMSCRIPTEN_KEEPALIVE int gv_command_running() {
     return Binding().Files.CommandRunning() ? 1 : 0;
 }
 
-// Each slot's caption and '\x1f' then 1 or 0 for enabled, each ended by '\x1e'.
+// Each slot's caption, 1 or 0 for enabled and the name a screen reader hears, separated
+// by '\x1f', each ended by '\x1e'.
 EMSCRIPTEN_KEEPALIVE const char* gv_slot_items(int load) {
     TFileCommands& files = Binding().Files;
     return SlotItems(load != 0 ? files.LoadSlotItems() : files.SaveSlotItems());

@@ -19,7 +19,8 @@ void gv_js_scroll_into_view(std::int32_t row);
 // Lists packed with FieldEnd and RecordEnd (see WebScreen.cpp).
 void gv_js_show_main_player(const char* packed);
 void gv_js_show_status(const char* counts, const char* position);
-void gv_js_show_shop(const char* packed);
+// `focused`: the offer the keyboard is on (it stays on its row), -1 none.
+void gv_js_show_shop(const char* packed, int focused);
 void gv_js_show_players_page();
 void gv_js_set_file_name(const char* path);
 void gv_js_wait_cursor(int on);

@@ -181,7 +181,7 @@ void TWebScreen::ShowShopProducts(const std::vector<TShopProduct>& products) {
     for (std::size_t i = 0; i < products.size(); ++i)
         packed += (i > 0 ? std::string(1, RecordEnd) : std::string()) + products[i].Item +
                   FieldEnd + products[i].Price;
-    gv_js_show_shop(packed.c_str());
+    gv_js_show_shop(packed.c_str(), FShopFocus);
 }
 
 std::optional<std::string> TWebScreen::FocusedShopItem() {

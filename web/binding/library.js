@@ -16,8 +16,8 @@ mergeInto(LibraryManager.library, {
   gv_js_show_status: function (counts, position) {
     Module.gvHost.showStatus(UTF8ToString(counts), UTF8ToString(position));
   },
-  gv_js_show_shop: function (packed) {
-    Module.gvHost.showShop(UTF8ToString(packed));
+  gv_js_show_shop: function (packed, focused) {
+    Module.gvHost.showShop(UTF8ToString(packed), focused);
   },
   gv_js_show_players_page: function () {
     Module.gvHost.showPlayersPage();

@@ -29,6 +29,7 @@ export interface ShopProduct {
 export interface SlotItem {
   caption: string;
   enabled: boolean;
+  name: string; // what a screen reader hears: "Slot 3, <empty>"
 }
 
 // What the page does for the core (the browser's screen). Called synchronously by the
@@ -40,7 +41,7 @@ export interface Screen {
   scrollIntoView(row: number): void; // make `row` fully visible
   showMainPlayer(view: MainPlayerView): void;
   showStatus(counts: string, position: string): void;
-  showShop(products: ShopProduct[]): void; // a rebuilt shop has no row focused
+  showShop(products: ShopProduct[], focused: number): void; // the offer the keyboard is on, -1 none
   showPlayersPage(): void;
   setFileName(path: string): void;
   showMessage(text: string, caption: string, icon: Icon, buttons: Buttons): Promise<Answer>; // text uses "\r\n"
@@ -65,6 +66,7 @@ export interface Core {
   // Reads for drawing (synchronous).
   rowCount(): number;
   rowText(row: number, column: number): string; // column 0 the result's name, 1 points or "unknown"
+  rowSpoken(row: number): string; // the row as a screen reader names it, cells and place
   rowResult(row: number): number; // 0 none, 1 won, 2 drew, 3 lost: the icon
   isSelected(row: number): boolean;
   focusedRow(): number; // -1 none
@@ -131,6 +133,7 @@ interface Module {
   _free(at: number): void;
   _gv_row_count(): number;
   _gv_row_text(row: number, column: number): number;
+  _gv_row_spoken(row: number): number;
   _gv_row_result(row: number): number;
   _gv_is_selected(row: number): number;
   _gv_focused_row(): number;
@@ -156,7 +159,7 @@ interface Host {
   scrollIntoView(row: number): void;
   showMainPlayer(packed: string): void;
   showStatus(counts: string, position: string): void;
-  showShop(packed: string): void;
+  showShop(packed: string, focused: number): void;
   showPlayersPage(): void;
   setFileName(path: string): void;
   waitCursor(on: boolean): void;
@@ -239,8 +242,8 @@ function unpackSlots(packed: string): SlotItem[] {
     .split(RecordEnd)
     .filter((r) => r !== "")
     .map((r) => {
-      const [caption, enabled] = r.split(FieldEnd);
-      return { caption, enabled: enabled === "1" };
+      const [caption, enabled, name] = r.split(FieldEnd);
+      return { caption, enabled: enabled === "1", name };
     });
 }
 
@@ -263,7 +266,7 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
     scrollIntoView: guarded((row: number) => screen.scrollIntoView(row), undefined),
     showMainPlayer: guarded((packed: string) => screen.showMainPlayer(unpackPanel(packed)), undefined),
     showStatus: guarded((counts: string, position: string) => screen.showStatus(counts, position), undefined),
-    showShop: guarded((packed: string) => screen.showShop(unpackShop(packed)), undefined),
+    showShop: guarded((packed: string, focused: number) => screen.showShop(unpackShop(packed), focused), undefined),
     showPlayersPage: guarded(() => screen.showPlayersPage(), undefined),
     setFileName: guarded((path: string) => screen.setFileName(path), undefined),
     waitCursor: guarded((on: boolean) => screen.waitCursor(on), undefined),
@@ -364,6 +367,7 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
   const core: Core = {
     rowCount: () => m._gv_row_count(),
     rowText: (row, column) => m.UTF8ToString(m._gv_row_text(row, column)),
+    rowSpoken: (row) => m.UTF8ToString(m._gv_row_spoken(row)),
     rowResult: (row) => m._gv_row_result(row),
     isSelected: (row) => m._gv_is_selected(row) !== 0,
     focusedRow: () => m._gv_focused_row(),

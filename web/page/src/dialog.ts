@@ -40,6 +40,11 @@ function buttonsFor(kind: Buttons): HTMLButtonElement[] {
       button.type = "button";
       button.textContent = Labels[answer];
       button.value = answer;
+      // A screen reader hears the box's caption and text with the button that has the
+      // keyboard: as the modal box opens it takes the game out of the reader's view,
+      // and the reader's place moves into the box unheard, so the box itself is not
+      // announced.
+      button.setAttribute("aria-describedby", "message-title message-text");
       if (answer === set.default) button.classList.add("default");
       button.addEventListener("click", () => finish(answer));
       return button;
@@ -84,8 +89,9 @@ export function showMessage(text: string, caption: string, kind: Icon, buttons: 
   body.textContent = text.replace(/\r\n/g, "\n");
   icon.textContent = Marks[kind];
   box.dataset.icon = kind;
-  // A question is an alert that wants an answer; a message is a plain dialog.
-  box.setAttribute("role", buttons === "ok" ? "dialog" : "alertdialog");
+  // A plain dialog, questions too: an alert dialog is read as it appears, and Chromium
+  // brings a modal one into a screen reader's view twice, so it was read twice over.
+  box.setAttribute("role", "dialog");
   if (shownButtons !== buttons) {
     row.replaceChildren(...buttonsFor(buttons));
     shownButtons = buttons;
@@ -100,26 +106,14 @@ export function showMessage(text: string, caption: string, kind: Icon, buttons: 
   });
 }
 
-// The About box: the desktop's texts, page-side (nothing in it touches the game).
-let about: HTMLDialogElement | null = null;
+// The About box: the desktop's texts, page-side (nothing in it touches the game). It is
+// in the page from the start: made and added when first wanted, it came into a screen
+// reader's view twice and was read twice over.
+const about = document.getElementById("about") as HTMLDialogElement;
 export function showAbout(): Promise<void> {
-  if (!about) {
-    about = document.createElement("dialog");
-    about.className = "about";
-    about.setAttribute("aria-labelledby", "about-title");
-    about.innerHTML = `<form method="dialog">
-<h2 id="about-title">Goalvanta About</h2>
-<div class="message-body"><img src="icons/icon-192.png" alt="" width="32" height="32">
-<div><p class="product">Goalvanta  Version 1.00</p><p>Copyright (C) 2026 The Goalvanta developers</p>
-<p><a href="https://goalvanta.example/" target="_blank" rel="noopener" title="Home page">https://goalvanta.example/</a></p>
-<p><a href="mailto:support@goalvanta.example" title="E-mail">support@goalvanta.example</a></p></div></div>
-<div class="buttons"><button type="submit" class="default" autofocus>OK</button></div></form>`;
-    document.body.append(about);
-  }
-  const shown = about;
   openCount++;
   return new Promise<void>((resolve) => {
-    shown.addEventListener(
+    about.addEventListener(
       "close",
       () => {
         openCount--;
@@ -127,6 +121,6 @@ export function showAbout(): Promise<void> {
       },
       { once: true },
     );
-    shown.showModal();
+    about.showModal();
   });
 }

@@ -1,6 +1,11 @@
 // The roster: a grid of every opponent, of which only the rows in view are in the
 // page. The rows have one fixed height; a body as tall as all of them gives the scroll
-// bar its range, and a small pool of row elements is moved to where the view is.
+// bar its range, and a small pool of row elements is moved to where the view is: row r
+// is drawn by element r modulo the pool, so a row keeps its element while it is in
+// view and the next row always has another one. A screen reader follows the focused
+// row by its element (aria-activedescendant): it hears each row the focus arrives at,
+// scrolled or not, and the focused row is named in the core's words (its cells by
+// their captions, and its place).
 //
 // A redraw reads the core (selection, focus, texts) for the rows in view and writes
 // only what differs from what each element shows. It reads no layout: the scroll
@@ -29,6 +34,7 @@ interface Slot {
   result: number;
   t0: string;
   t1: string;
+  spoken: string; // the aria-label, on the focused row only
 }
 
 const DoubleTapMs = 400;
@@ -54,6 +60,8 @@ export class RosterGrid {
   private lastTap = { row: -1, time: 0 };
   private pointerType = "mouse";
   private slotIds = 0;
+  // Whether screen readers are told of the focused row yet (see tellReadersFrom).
+  private tellReaders = false;
 
   constructor(
     private readonly grid: HTMLElement,
@@ -88,25 +96,56 @@ export class RosterGrid {
       event.preventDefault();
       this.actions.contextMenu(event.clientX, event.clientY);
     });
-    for (const head of this.heads) {
-      const button = head.querySelector("button") as HTMLButtonElement;
-      button.tabIndex = 0;
+    const buttons = this.heads.map((head) => head.querySelector("button") as HTMLButtonElement);
+    buttons.forEach((button, at) => {
+      // One stop for Tab in the header row; the arrows go from one header to the other.
+      button.tabIndex = at === 0 ? 0 : -1;
       // A click sorts and leaves the keyboard where it was, as the desktop's header
       // (reached by Tab only); Enter then still plays.
       button.addEventListener("pointerdown", (event) => {
         if (event.pointerType !== "touch") event.preventDefault();
       });
       button.addEventListener("click", () => this.actions.sort(Number(button.dataset.col)));
-      // The header keeps its keys to itself: Enter and Space sort, not play or rest.
+      // The header keeps its keys to itself: Enter and Space sort (not play or rest),
+      // Left and Right go to the other header, Up and Down back to the rows.
       button.addEventListener("keydown", (event) => {
-        if (event.key === "Enter" || event.key === " ") event.stopPropagation();
-        if (event.key === "ArrowDown") {
-          event.preventDefault();
+        if (event.key === "Enter" || event.key === " ") {
           event.stopPropagation();
-          grid.focus();
+          return;
         }
+        const step = event.key === "ArrowLeft" ? -1 : event.key === "ArrowRight" ? 1 : 0;
+        const rows = event.key === "ArrowUp" || event.key === "ArrowDown";
+        if (!step && !rows) return;
+        event.preventDefault();
+        event.stopPropagation();
+        if (rows) {
+          grid.focus();
+          return;
+        }
+        const next = buttons[at + step];
+        if (!next) return;
+        button.tabIndex = -1;
+        next.tabIndex = 0;
+        next.focus();
       });
-    }
+    });
+  }
+
+  // Screen readers are told of the focused row (aria-activedescendant) once `ready`
+  // settles, or at the player's first key or press in the roster. Orca decides, as
+  // the page finishes loading, whether to read the whole page aloud (its reading
+  // mode, where the arrows read the page) or to stay with the widget the keyboard is
+  // in: it keeps to the roster only if it has taken in the grid's focus by then, and
+  // it passes over that focus when a newer one (the row's) already waits behind it.
+  tellReadersFrom(ready: Promise<unknown>): void {
+    const tell = () => {
+      if (this.tellReaders) return;
+      this.tellReaders = true;
+      this.changed();
+    };
+    void ready.then(tell);
+    this.grid.addEventListener("keydown", tell, { once: true, capture: true });
+    this.grid.addEventListener("pointerdown", tell, { once: true, capture: true });
   }
 
   setCore(core: Core): void {
@@ -161,7 +200,20 @@ export class RosterGrid {
     c1.append(text1);
     el.append(c0, c1);
     this.body.append(el);
-    return { el, icon, text0, text1, row: -1, top: -1, selected: false, focused: false, result: -1, t0: "", t1: "" };
+    return {
+      el,
+      icon,
+      text0,
+      text1,
+      row: -1,
+      top: -1,
+      selected: false,
+      focused: false,
+      result: -1,
+      t0: "",
+      t1: "",
+      spoken: "",
+    };
   }
 
   // The screen's rosterChanged: drawn once, before the next frame, however often a
@@ -218,7 +270,8 @@ export class RosterGrid {
       }
     }
     const first = Math.max(0, Math.floor(this.scrollTop / h));
-    if (!this.dirty && first === this.drawnFirst) return;
+    const changed = this.dirty;
+    if (!changed && first === this.drawnFirst) return;
     this.dirty = false;
     this.drawnFirst = first;
     const column = core.sortColumn();
@@ -233,10 +286,11 @@ export class RosterGrid {
       });
     }
     const focus = core.focusedRow();
-    let active = "";
-    for (let i = 0; i < this.slots.length; i++) {
-      const slot = this.slots[i];
+    const pool = this.slots.length;
+    let active: Slot | null = null;
+    for (let i = 0; i < pool; i++) {
       const row = first + i;
+      const slot = this.slots[row % pool];
       if (row >= n) {
         if (slot.row !== -1) {
           slot.row = -1;
@@ -274,10 +328,24 @@ export class RosterGrid {
         slot.focused = focused;
         slot.el.classList.toggle("focus", focused);
       }
-      if (focused) active = slot.el.id;
+      if (focused) active = slot;
     }
-    if ((this.grid.getAttribute("aria-activedescendant") ?? "") !== active) {
-      if (active) this.grid.setAttribute("aria-activedescendant", active);
+    // The focused row's name, read by the core only when the rows or the focus changed
+    // (not while the view only scrolls); set before the focus moves to the row, so that
+    // the row is heard by it.
+    if (active && (changed || active.spoken === "")) {
+      const spoken = core.rowSpoken(focus);
+      if (spoken !== active.spoken) active.el.setAttribute("aria-label", (active.spoken = spoken));
+    }
+    for (const slot of this.slots) {
+      if (slot !== active && slot.spoken !== "") {
+        slot.spoken = "";
+        slot.el.removeAttribute("aria-label");
+      }
+    }
+    const id = active && this.tellReaders ? active.el.id : "";
+    if ((this.grid.getAttribute("aria-activedescendant") ?? "") !== id) {
+      if (id) this.grid.setAttribute("aria-activedescendant", id);
       else this.grid.removeAttribute("aria-activedescendant");
     }
   }

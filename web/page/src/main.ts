@@ -1,7 +1,7 @@
 // The page: the window's menus, panel, pages and status bar around the game's core.
 // Every command goes to the core, which runs it through its one door and draws
 // through the Screen below; the page only turns clicks and keys into those calls.
-import { loadCore, type Core, type Screen, type Storage } from "./core";
+import { loadCore, type Core, type Screen, type SlotItem, type Storage } from "./core";
 import { dialogOpen, prepareMessages, showAbout, showMessage } from "./dialog";
 import { RosterGrid } from "./grid";
 import { Menus, type Entry, type MenuSource } from "./menus";
@@ -81,12 +81,14 @@ const menus = new Menus(document.getElementById("menubar") as HTMLElement, {
 });
 
 // The ten slots; where the browser keeps none, a last, disabled item says why.
-function slotMenu(items: () => { caption: string; enabled: boolean }[], run: (slot: number) => void): MenuSource {
+function slotMenu(items: () => SlotItem[], run: (slot: number) => void): MenuSource {
   return {
     digits: true,
     items: () => {
       const entries: Entry[] = items().map((item, slot) => ({
         label: item.caption,
+        // Ten "<empty>" items sound alike: a screen reader hears each with its number.
+        name: item.name,
         key: String(slot),
         enabled: () => item.enabled,
         run: () => run(slot),
@@ -106,7 +108,8 @@ function slotMenu(items: () => { caption: string; enabled: boolean }[], run: (sl
 
 const shopMenu: MenuSource = { items: () => [{ label: "Buy", run: buy, enabled: enabled("buy") }] };
 
-const roster = new RosterGrid(document.getElementById("roster") as HTMLElement, {
+const rosterElement = document.getElementById("roster") as HTMLElement;
+const roster = new RosterGrid(rosterElement, {
   play,
   rest,
   selectionChanged: () => command((c) => c.selectionChanged()),
@@ -173,6 +176,7 @@ function openHelp(): void {
 function about(): void {
   if (!core || dialogOpen()) return;
   menus.close(false);
+  quietAnnouncer();
   // Run as a command: a file dropped meanwhile waits until the box is closed.
   void core.about(showAbout);
 }
@@ -231,6 +235,7 @@ function message(
 ) {
   menus.close(false);
   waitCursor(false);
+  quietAnnouncer();
   // What the command changed so far is drawn before the box opens, in the box's own
   // frame: the results of a match show behind its "Game over" or record box at once,
   // not a frame later while the box waits.
@@ -248,7 +253,7 @@ const screen: Screen = {
   scrollIntoView: (row) => roster.scrollIntoView(row),
   showMainPlayer: (view) => panel.show(view),
   showStatus: (counts, position) => panel.status(counts, position),
-  showShop: (products) => shop.show(products),
+  showShop: (products, focused) => shop.show(products, focused),
   showPlayersPage: () => selectTab(0, false),
   setFileName: (path) => {
     fileName = path;
@@ -258,16 +263,36 @@ const screen: Screen = {
   openFileName: () => Promise.resolve(null),
   saveFileName: () => Promise.resolve(null),
   waitCursor,
-  announce: (text) => {
-    // A new node each time: a live region speaks what is added to it, also when
-    // the same words come twice in a row.
-    const announcer = document.getElementById("announcer") as HTMLElement;
-    announcer.replaceChildren(document.createElement("span"));
-    (announcer.firstChild as HTMLElement).textContent = text;
-  },
+  announce: (text) => announce(text),
 };
 
+// What a command changed, for screen readers: polite live regions beside the status
+// bar. The same words twice in a row ("Soccer Point already full.") must be heard
+// twice: Chromium tells a reader of a region's text only when it changes (a new
+// element with the same text is no change), and Orca drops a text that equals the
+// last one it was told. So two regions are taken in turn, the other one emptied (each
+// sentence is then new text of its own, told whole), and the second one's sentences
+// end in a no-break space, which Orca does not speak.
+const regions = [...document.querySelectorAll<HTMLElement>("#announcer > p")];
+let region = 0;
+function announce(text: string): void {
+  regions[region].textContent = "";
+  region = 1 - region;
+  regions[region].textContent = region === 0 ? text : `${text}\u00a0`;
+}
+// Emptied as a modal box opens: the box takes the page out of a reader's reach, and
+// when it closes the regions come back with their text, which a reader would speak
+// again.
+function quietAnnouncer(): void {
+  for (const r of regions) r.textContent = "";
+}
+
 // --- Start ------------------------------------------------------------------------------
+
+// How long after the page has loaded a screen reader is first told of the roster's
+// focused row: time for it to take in the load and the grid's focus first (Orca lags
+// the page by half a second when a page opens).
+const ReadersSettleMs = 1500;
 
 async function start(): Promise<void> {
   // The core's download and compilation and the platform's start (the slots read from
@@ -280,6 +305,18 @@ async function start(): Promise<void> {
     isFile: (path) => !!slots && slots.isFile(path),
     exists: (path) => !!slots && slots.exists(path),
   };
+  // The roster has the keyboard from the start, before the core is there: a screen
+  // reader that finds the keyboard in the grid when the page has loaded stays in the
+  // mode where the arrows go to the page (it would otherwise start reading the whole
+  // page aloud, and the arrows would read the page rather than move in the roster).
+  rosterElement.focus({ preventScroll: true });
+  roster.tellReadersFrom(
+    new Promise((told) => {
+      const later = () => setTimeout(told, ReadersSettleMs);
+      if (document.readyState === "complete") later();
+      else addEventListener("load", later, { once: true });
+    }),
+  );
   const coreWanted = loadCore(screen, storage);
   const platform = await startPlatform();
   slots = platform.storage;
@@ -314,7 +351,8 @@ async function start(): Promise<void> {
   roster.flush();
   // For the benchmark: the first rows are in the page; they paint in this frame.
   requestAnimationFrame(() => performance.mark("goalvanta-first-rows"));
-  (document.getElementById("roster") as HTMLElement).focus({ preventScroll: true });
+  // Unless the player has gone elsewhere meanwhile.
+  if (document.activeElement === document.body) rosterElement.focus({ preventScroll: true });
   platform.connect((path) => loaded.openPath(path));
   platform.guardUnload(() => loaded.modified());
   // After the first rows are on screen: what can wait until then.

@@ -6,6 +6,7 @@ export interface Item {
   run: () => void;
   enabled?: () => boolean;
   key?: string; // shown beside the caption, and the item's aria-keyshortcuts
+  name?: string; // what a screen reader hears, where the caption alone is not enough
 }
 export type Entry = Item | "separator";
 
@@ -184,6 +185,8 @@ export class Menus {
       const label = button.firstChild as HTMLElement;
       const key = button.lastChild as HTMLElement;
       if (label.textContent !== entry.label) label.textContent = entry.label;
+      if (entry.name) button.setAttribute("aria-label", entry.name);
+      else button.removeAttribute("aria-label");
       if ((key.textContent ?? "") !== (entry.key ?? "")) key.textContent = entry.key ?? "";
       if (entry.key) button.setAttribute("aria-keyshortcuts", entry.key);
       else button.removeAttribute("aria-keyshortcuts");

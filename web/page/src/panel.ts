@@ -1,6 +1,9 @@
 // The main player's panel (six rows, the weight and the two settings) and the status
 // bar. Each write is skipped when the text is already there: a match changes a few
 // values, and an unchanged element is not laid out again.
+//
+// The panel's list takes the keyboard as the desktop's does: Up and Down go from row to
+// row, and a screen reader hears the row the focus arrives at, its name and value.
 import type { MainPlayerView } from "./core";
 
 export interface PanelActions {
@@ -15,11 +18,39 @@ export class Panel {
   private readonly selfJudging = document.getElementById("selfjudging") as HTMLInputElement;
   private readonly status0 = document.getElementById("status0") as HTMLElement;
   private readonly status1 = document.getElementById("status1") as HTMLElement;
+  private readonly list = document.getElementById("mainplayer") as HTMLElement;
+  private readonly rows: HTMLElement[];
+  private focused = -1;
   private weights: string[] = [];
   private texts: string[] = [];
 
   constructor(actions: PanelActions) {
     this.values = [...document.querySelectorAll<HTMLElement>("#panelrows td")];
+    this.rows = [...document.querySelectorAll<HTMLElement>("#panelrows tr")];
+    // A press on a row takes the keyboard there; Tab arrives on the first row.
+    this.list.addEventListener("pointerdown", (event) => {
+      const row = this.rows.indexOf((event.target as Element).closest("tr") as HTMLElement);
+      if (row >= 0) this.focusRow(row);
+    });
+    this.list.addEventListener("focus", () => {
+      if (this.focused < 0) this.focusRow(0);
+    });
+    this.list.addEventListener("keydown", (event) => {
+      const last = this.rows.length - 1;
+      const next =
+        event.key === "ArrowDown"
+          ? Math.min(last, this.focused + 1)
+          : event.key === "ArrowUp"
+            ? Math.max(0, this.focused - 1)
+            : event.key === "Home" || event.key === "PageUp"
+              ? 0
+              : event.key === "End" || event.key === "PageDown"
+                ? last
+                : -1;
+      if (next < 0) return;
+      event.preventDefault();
+      this.focusRow(next);
+    });
     this.weight.addEventListener("change", () => {
       const name = this.weights[this.weight.selectedIndex];
       if (name !== undefined) actions.chooseWeight(name);
@@ -38,12 +69,33 @@ export class Panel {
     });
     setBox(this.autoRest, view.autoRest);
     setBox(this.selfJudging, view.selfJudging);
-    // Refilled only when the weights owned change (a purchase), not on every refresh.
+    // Brought up to the weights owned (a purchase adds one at the end): the options
+    // that stay keep their elements, and the selection moves only when the weight
+    // worn does. A new selection in the box is told to screen readers as if the
+    // keyboard had gone there (Orca follows it), so it must not move on every refill;
+    // the page starts with one empty option for the first weight's name.
     if (view.weights.length !== this.weights.length || view.weights.some((w, i) => w !== this.weights[i])) {
       this.weights = view.weights.slice();
-      this.weight.replaceChildren(...view.weights.map((name) => new Option(name, name)));
+      const options = this.weight.options;
+      while (options.length > view.weights.length) options[options.length - 1].remove();
+      view.weights.forEach((name, i) => {
+        const option = options[i] ?? this.weight.appendChild(new Option());
+        if (option.text !== name) option.text = option.value = name;
+      });
     }
     if (this.weight.selectedIndex !== view.selectedWeight) this.weight.selectedIndex = view.selectedWeight;
+  }
+
+  // The focused row is the selected one, as in the desktop's list (a reader would
+  // otherwise add "not selected" to every row).
+  private focusRow(index: number): void {
+    const old = this.rows[this.focused];
+    old?.classList.remove("focus");
+    old?.setAttribute("aria-selected", "false");
+    this.focused = index;
+    this.rows[index].classList.add("focus");
+    this.rows[index].setAttribute("aria-selected", "true");
+    this.list.setAttribute("aria-activedescendant", this.rows[index].id);
   }
 
   status(counts: string, position: string): void {

@@ -1,5 +1,8 @@
 // The shop's list: a handful of offers, one of them focused and selected at a time.
-// Enter, a double click and the context menu's Buy buy the focused offer.
+// Enter, a double click and the context menu's Buy buy the focused offer. After a
+// purchase the keyboard stays on its row, which the next offer takes: each row keeps
+// its element and only its texts change, so a screen reader's focus is never left on
+// an element that is gone.
 import type { ShopProduct } from "./core";
 
 export interface ShopActions {
@@ -34,40 +37,49 @@ export class ShopList {
       actions.contextMenu(event.clientX, event.clientY);
     });
     grid.addEventListener("keydown", (event) => this.key(event));
+    // The keyboard arrives on an offer, as in any list: the first when none is focused.
+    grid.addEventListener("focus", () => {
+      if (this.focused < 0 && this.rows.length > 0) this.setFocus(0);
+    });
   }
 
-  // As the desktop: the same offers keep their rows (only the focus goes); others are
-  // made anew.
-  show(products: ShopProduct[]): void {
-    const same =
-      products.length === this.products.length &&
-      products.every((p, i) => p.item === this.products[i].item && p.price === this.products[i].price);
-    if (!same) {
-      this.products = products.slice();
-      this.rows = products.map((product, i) => {
-        const row = document.createElement("div");
-        row.className = "row";
-        row.setAttribute("role", "row");
-        row.setAttribute("aria-rowindex", String(i + 2));
-        row.setAttribute("aria-selected", "false");
-        row.id = `shop-row-${i}`;
-        row.style.transform = `translateY(calc(${i} * var(--row)))`;
-        const item = document.createElement("div");
-        item.className = "c0";
-        item.setAttribute("role", "gridcell");
-        item.textContent = product.item;
-        const price = document.createElement("div");
-        price.className = "c1";
-        price.setAttribute("role", "gridcell");
-        price.textContent = product.price;
-        row.append(item, price);
-        return row;
-      });
-      this.body.replaceChildren(...this.rows);
+  // The offers in their rows; `focused` is the core's focused offer (-1 none).
+  show(products: ShopProduct[], focused: number): void {
+    while (this.rows.length < products.length) this.rows.push(this.makeRow(this.rows.length));
+    while (this.rows.length > products.length) {
+      const gone = this.rows.pop() as HTMLElement;
+      if (this.focused === this.rows.length) this.mark(-1);
+      gone.remove();
+    }
+    products.forEach((product, i) => {
+      const [item, price] = this.rows[i].children;
+      if (item.textContent !== product.item) item.textContent = product.item;
+      if (price.textContent !== product.price) price.textContent = product.price;
+    });
+    if (this.body.childElementCount !== this.rows.length) this.body.replaceChildren(...this.rows);
+    if (products.length !== this.products.length) {
       this.body.style.height = `calc(${products.length} * var(--row))`;
       this.grid.setAttribute("aria-rowcount", String(products.length + 1));
     }
-    this.mark(-1);
+    this.products = products.slice();
+    this.mark(focused);
+  }
+
+  private makeRow(i: number): HTMLElement {
+    const row = document.createElement("div");
+    row.className = "row";
+    row.setAttribute("role", "row");
+    row.setAttribute("aria-rowindex", String(i + 2));
+    row.setAttribute("aria-selected", "false");
+    row.id = `shop-row-${i}`;
+    row.style.transform = `translateY(calc(${i} * var(--row)))`;
+    for (const column of ["c0", "c1"]) {
+      const cell = document.createElement("div");
+      cell.className = column;
+      cell.setAttribute("role", "gridcell");
+      row.append(cell);
+    }
+    return row;
   }
 
   private mark(index: number): void {
