@@ -27,7 +27,12 @@ cd "$(dirname "$0")"
 # emscripten (with its googletest sources) and chromium: the browser edition, built
 # and tested (node itself is the machine's; the page's npm packages come from
 # web/page/package-lock.json, and nothing downloads a browser of its own).
+# gettext: the catalogs, compiled for the game; qt6-translations-l10n: the toolkit's
+# own dialogs and buttons in the player's language; fonts-noto-cjk and
+# fonts-noto-core: the fonts a Chinese, Japanese, Korean or Arabic player has, for
+# the window's tests and screenshots in those languages.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          gettext qt6-translations-l10n fonts-noto-cjk fonts-noto-core
           qt6-base-dev xvfb xauth xdotool libnss-wrapper desktop-file-utils appstream
           shared-mime-info dpkg-dev lintian devscripts libglib2.0-bin man-db
           at-spi2-core python3-pyatspi dbus-daemon orca speech-dispatcher openbox x11-utils
