@@ -2,6 +2,7 @@
 
 #include "components/TvActns.h"
 #include "components/TvLinkLabel.h"
+#include "components/TvTranslate.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -70,7 +71,8 @@ TTvAboutBox::TTvAboutBox(QWidget* parent) : QDialog(parent) {
     FMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FMemo1->setPlainText(HomePage() + QLatin1Char('\n') + EmailAddress() + QLatin1Char('\n'));
 
-    FOkButton = new QPushButton(tr("OK"), this);
+    // TRANSLATORS: the About box's one button, which closes it.
+    FOkButton = new QPushButton(QTrC("button", "OK"), this);
     FOkButton->setObjectName(QStringLiteral("OkButton"));
     FOkButton->setGeometry(200, 248, 81, 25);
     FOkButton->setDefault(true);
@@ -80,8 +82,17 @@ TTvAboutBox::TTvAboutBox(QWidget* parent) : QDialog(parent) {
     setTabOrder(FOkButton, FUrl);
     setTabOrder(FUrl, FEmail);
 
-    SetLinkHints(tr("Home page"), tr("E-mail"));
+    SetLinkHints(HomePageHint(), EmailHint());
     SetProgramIcon(QGuiApplication::windowIcon());
+}
+
+QString TTvAboutBox::HomePageHint() {
+    // TRANSLATORS: the hover hints of the About box's two links.
+    return QTr("Home page");
+}
+
+QString TTvAboutBox::EmailHint() {
+    return QTr("E-mail");
 }
 
 void TTvAboutBox::SetCaption(const QString& caption) {
@@ -89,7 +100,9 @@ void TTvAboutBox::SetCaption(const QString& caption) {
 }
 
 void TTvAboutBox::SetProductLine(const QString& name, const QString& version) {
-    FProductName->setText(tr("%1  Version %2").arg(name, version));
+    // TRANSLATORS: the About box's product line: the game's name, then its version
+    // ("Goalvanta  Version 1.00"). English has two blanks before "Version".
+    FProductName->setText(QFormat(Tr("%s  Version %s"), {name, version}));
 }
 
 void TTvAboutBox::SetCopyright(const QString& copyright) {

@@ -25,6 +25,9 @@ class TTvAboutBox : public QDialog {
 public:
     static QString HomePage() { return QStringLiteral("https://goalvanta.example/"); }
     static QString EmailAddress() { return QStringLiteral("support@goalvanta.example"); }
+    // The links' hover hints, as the box shows them unless told otherwise.
+    static QString HomePageHint();
+    static QString EmailHint();
 
     // Shows the application's window icon, if it has one.
     explicit TTvAboutBox(QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "components/TvAccessible.h"
 #include "components/TvActns.h"
 #include "components/TvListView.h"
+#include "components/TvTranslate.h"
 #include "instance/SingleInstance.h"
 #include "savedata/PathBytes.h"
 #include "window/Announcer.h"
@@ -55,6 +56,14 @@ std::string Native(const QString& path) {
 // A file pattern as the toolkit's dialogs name a filter: "*.txt (*.txt)".
 QString DialogFilter(const std::string& pattern) {
     return QStringLiteral("%1 (%1)").arg(QString::fromStdString(pattern));
+}
+
+// A slot's item as a reader hears it: ten "<empty>" items sound alike, so each
+// comes with its number.
+QString SlotName(int slot, const QString& caption) {
+    // TRANSLATORS: a save slot's menu item as a screen reader says it: its number
+    // (0 to 9), then what the item shows ("<empty>", or the slot's file name).
+    return QFormat(Tr("Slot %s, %s"), {QString::number(slot), caption});
 }
 
 std::string AbsoluteFolder(const std::string& folder) {
@@ -138,12 +147,15 @@ void TFormGoalvanta::CreateActions() {
         connect(action, &QAction::triggered, this, [this, cmd] { Run(cmd); });
         return action;
     };
-    FActGame = command(tr("&Game"), TCommand::Game);
-    FActRest = command(tr("&Rest 50 $"), TCommand::Rest);
-    FActBuy = command(tr("&Buy"), TCommand::Buy);
-    FActSelectThePoorest = command(tr("Select the &poorest"), TCommand::SelectThePoorest);
+    // TRANSLATORS: the roster's and the shop's context menus. "&" marks the letter
+    // that chooses an item from the keyboard; each menu's letters differ. "Game"
+    // plays the selected opponents; a rest costs 50 $.
+    FActGame = command(QTrC("command", "&Game"), TCommand::Game);
+    FActRest = command(QTr("&Rest 50 $"), TCommand::Rest);
+    FActBuy = command(QTr("&Buy"), TCommand::Buy);
+    FActSelectThePoorest = command(QTr("Select the &poorest"), TCommand::SelectThePoorest);
     FActSelectTheNextUnknown =
-        command(tr("Select the next &unknown"), TCommand::SelectTheNextUnknown);
+        command(QTr("Select the next &unknown"), TCommand::SelectTheNextUnknown);
 
     // File commands: reached by their keys only.
     const auto file = [this](const QKeySequence& key, void (TFormGoalvanta::*handler)()) {
@@ -162,19 +174,23 @@ void TFormGoalvanta::CreateActions() {
 void TFormGoalvanta::CreateMenus() {
     // Every menu and item has a mnemonic (Alt+G, Alt+L, Alt+S, Alt+H, F10 for the bar),
     // so that the whole game can be played from the keyboard.
-    QMenu* game = menuBar()->addMenu(tr("&Game"));
-    connect(game->addAction(tr("&New")), &QAction::triggered, this,
+    // TRANSLATORS: the menu bar's menus and their items. "&" marks the letter that
+    // opens a menu with Alt, or chooses an item in its open menu; the menu bar's
+    // letters differ, and so do each menu's. "Game" is the menu of the game as a
+    // whole (a new one, the end).
+    QMenu* game = menuBar()->addMenu(QTrC("menu", "&Game"));
+    connect(game->addAction(QTr("&New")), &QAction::triggered, this,
             [this] { RunCommand([this] { FGame.NewGame(); }); });
     game->addSeparator();
-    connect(game->addAction(tr("E&xit")), &QAction::triggered, this, &QWidget::close);
+    connect(game->addAction(QTr("E&xit")), &QAction::triggered, this, &QWidget::close);
 
     const auto slotMenu = [this](const QString& title, void (TFormGoalvanta::*open)(),
                                  void (TFormGoalvanta::*click)(int)) {
         QMenu* menu = menuBar()->addMenu(title);
         for (int slot = 0; slot < TFileCommands::SlotCount; ++slot) {
-            QAction* item = menu->addAction(tr("<empty>"));
+            QAction* item = menu->addAction(QTr(TFileCommands::EmptySlotCaption));
             item->setData(slot);
-            TvSetAccessibleName(*item, tr("Slot %1, %2").arg(slot).arg(item->text()));
+            TvSetAccessibleName(*item, SlotName(slot, item->text()));
             // The slot's digit chooses it while its menu is open, and is shown where
             // a shortcut is: ten "<empty>" items could not be told apart by a letter
             // of their caption. It stays out of the caption a screen reader reads.
@@ -189,17 +205,18 @@ void TFormGoalvanta::CreateMenus() {
         menu->installEventFilter(this); // the digits, see eventFilter
         return menu;
     };
-    FLoadMenu =
-        slotMenu(tr("&Load"), &TFormGoalvanta::ActMILoadExecute, &TFormGoalvanta::LoadData1Click);
+    FLoadMenu = slotMenu(QTrC("menu", "&Load"), &TFormGoalvanta::ActMILoadExecute,
+                         &TFormGoalvanta::LoadData1Click);
     // The empty slots are greyed in Load; the arrows still stop on them.
     TvReachDisabledItems(*FLoadMenu);
-    FSaveMenu =
-        slotMenu(tr("&Save"), &TFormGoalvanta::ActMISaveExecute, &TFormGoalvanta::SaveData1Click);
+    FSaveMenu = slotMenu(QTrC("menu", "&Save"), &TFormGoalvanta::ActMISaveExecute,
+                         &TFormGoalvanta::SaveData1Click);
 
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QMenu* help = menuBar()->addMenu(QTrC("menu", "&Help"));
     FHelpAction = new TTvViewHelpHtmlAction(this);
-    FHelpAction->setText(tr("&Help"));
-    FHelpAction->setStatusTip(tr("Open html of help"));
+    FHelpAction->setText(QTr("&Help"));
+    // TRANSLATORS: the menu items' hints in the status bar.
+    FHelpAction->setStatusTip(QTr("Open html of help"));
     FHelpAction->setShortcut(QKeySequence(Qt::Key_F1));
     FHelpAction->SetFileName(
         TTvViewHelpHtmlAction::HelpFileNameFor(QCoreApplication::applicationFilePath()));
@@ -207,11 +224,11 @@ void TFormGoalvanta::CreateMenus() {
     addAction(FHelpAction); // F1 anywhere in the window
     help->addSeparator();
     auto* folder = new TTvOpenAppFolderAction(this);
-    folder->setText(tr("&OpenAppFolder"));
-    folder->setStatusTip(tr("Open application folder"));
+    folder->setText(QTr("&OpenAppFolder"));
+    folder->setStatusTip(QTr("Open application folder"));
     help->addAction(folder);
     help->addSeparator();
-    connect(help->addAction(tr("&About")), &QAction::triggered, this,
+    connect(help->addAction(QTr("&About")), &QAction::triggered, this,
             [this] { RunCommand([this] { About2Click(); }); });
     // F10 does what Alt does, as in Windows: the bar takes the keyboard on its first
     // menu, the arrows move along it and Down opens a menu. Readers speak each menu
@@ -487,11 +504,9 @@ void TFormGoalvanta::SetSlotCaptions(QMenu* menu, const TFileCommands::TSlotItem
             continue;
         const int number = item->data().toInt();
         const TFileCommands::TSlotItem& slot = items.at(static_cast<std::size_t>(number));
-        const QString caption =
-            slot.Caption == TFileCommands::EmptySlotCaption ? tr("<empty>") : FromStd(slot.Caption);
+        const QString caption = FromStd(slot.Caption);
         item->setText(caption);
-        // Ten "<empty>" items sound alike: a reader hears each with its number.
-        TvSetAccessibleName(*item, tr("Slot %1, %2").arg(number).arg(caption));
+        TvSetAccessibleName(*item, SlotName(number, caption));
         item->setEnabled(slot.Enabled);
     }
 }
@@ -535,8 +550,8 @@ void TFormGoalvanta::FileSaveAsActExecute() {
 void TFormGoalvanta::About2Click() {
     TTvAboutBox box(this);
     box.SetProgramIcon(windowIcon());
-    box.SetCaption(tr("%1 About").arg(QString::fromLatin1(ProductName)));
-    box.SetCopyright(tr("Copyright (C) 2026 The Goalvanta developers"));
+    box.SetCaption(QFormat(Tr(TTvAboutAction::CaptionPattern), {QString::fromLatin1(ProductName)}));
+    box.SetCopyright(QTr("Copyright (C) 2026 The Goalvanta developers"));
     box.SetProductLine(QString::fromLatin1(ProductName), QString::fromLatin1(ProductVersion));
     box.SetLinkHints({}, {});
     box.exec();

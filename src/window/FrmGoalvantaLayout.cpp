@@ -1,4 +1,5 @@
 #include "components/TvListView.h"
+#include "components/TvTranslate.h"
 #include "game/GameTables.h"
 #include "game/NumberFormat.h"
 #include "window/Announcer.h"
@@ -50,7 +51,8 @@ constexpr int DesignedItemWidth = 180;
 constexpr int DesignedPriceWidth = 100;
 constexpr std::array<int, 3> DesignedStatusWidths = {200, 150, 100};
 
-void AddColumn(TTvListColumnInfos& infos, const char* caption, int width, TAlignment alignment) {
+void AddColumn(TTvListColumnInfos& infos, std::string_view caption, int width,
+               TAlignment alignment) {
     TTvListColumnInfo& info = infos.Add();
     info.Caption = caption;
     info.Width = width;
@@ -181,12 +183,15 @@ private:
 } // namespace
 
 void TFormGoalvanta::CreateLayout() {
-    AddColumn(FTvColumnInfos1.ColumnInfos(), "vs Result", DesignedRosterColumnWidth,
+    AddColumn(FTvColumnInfos1.ColumnInfos(), Tr(TGame::ResultColumnCaption),
+              DesignedRosterColumnWidth, TAlignment::Left);
+    AddColumn(FTvColumnInfos1.ColumnInfos(), Tr(TGame::PointsColumnCaption),
+              DesignedRosterColumnWidth, TAlignment::Right);
+    // TRANSLATORS: the shop's column headers: what is offered, and what it costs.
+    AddColumn(FTvColumnInfos2.ColumnInfos(), TrC("shop", "Item"), DesignedItemWidth,
               TAlignment::Left);
-    AddColumn(FTvColumnInfos1.ColumnInfos(), "Soccer Point", DesignedRosterColumnWidth,
+    AddColumn(FTvColumnInfos2.ColumnInfos(), TrC("shop", "Price"), DesignedPriceWidth,
               TAlignment::Right);
-    AddColumn(FTvColumnInfos2.ColumnInfos(), "Item", DesignedItemWidth, TAlignment::Left);
-    AddColumn(FTvColumnInfos2.ColumnInfos(), "Price", DesignedPriceWidth, TAlignment::Right);
 
     FSplitter = new QSplitter(Qt::Horizontal, this);
     FSplitter->setHandleWidth(6);
@@ -200,16 +205,21 @@ void TFormGoalvanta::CreateLayout() {
     leftLayout->setContentsMargins(0, 0, 0, 0);
     FMainPlayerModel = new TMainPlayerModel(this);
     FMainPlayerModel->SetColumns(
-        {TTvListColumn{TAlignment::Left, false, "Name", -1, 0, 0, DesignedNameWidth, 0},
-         TTvListColumn{TAlignment::Right, false, "Value", -1, 0, 0, DesignedValueWidth, 1}});
+        // TRANSLATORS: the main player panel's column headers: each row's name
+        // ("Money") and what it shows ("300 $").
+        {TTvListColumn{TAlignment::Left, false, std::string(TrC("panel", "Name")), -1, 0, 0,
+                       DesignedNameWidth, 0},
+         TTvListColumn{TAlignment::Right, false, std::string(TrC("panel", "Value")), -1, 0, 0,
+                       DesignedValueWidth, 1}});
     FMainPlayer = MakeListView(left, FMainPlayerModel, "BLVMainPlayer");
     FMainPlayer->setSelectionMode(QAbstractItemView::SingleSelection);
-    FMainPlayer->setAccessibleName(tr("Main player"));
+    FMainPlayer->setAccessibleName(QTr("Main player"));
     leftLayout->addWidget(FMainPlayer);
 
     auto* weightRow = new QHBoxLayout;
     weightRow->setContentsMargins(8, 4, 8, 0);
-    auto* weightLabel = new QLabel(tr("Weight"), left);
+    // TRANSLATORS: the label of the box that chooses the weight worn.
+    auto* weightLabel = new QLabel(QTrC("label", "Weight"), left);
     weightLabel->setObjectName("LabelWeight");
     FComboBoxWeight = new QComboBox(left);
     FComboBoxWeight->setObjectName("ComboBoxWeight");
@@ -222,9 +232,10 @@ void TFormGoalvanta::CreateLayout() {
     weightRow->addStretch();
     leftLayout->addLayout(weightRow);
 
-    FCheckBoxAutoRest = new QCheckBox(tr("AutoRest"), left);
+    // The settings' boxes carry the settings' names, as the shop sells them.
+    FCheckBoxAutoRest = new QCheckBox(QTrC("setting", "AutoRest"), left);
     FCheckBoxAutoRest->setObjectName("CheckBoxAutoRest");
-    FCheckBoxSelfJudging = new QCheckBox(tr("SelfJudging"), left);
+    FCheckBoxSelfJudging = new QCheckBox(QTrC("setting", "SelfJudging"), left);
     FCheckBoxSelfJudging->setObjectName("CheckBoxSelfJudging");
     for (QCheckBox* box : {FCheckBoxAutoRest, FCheckBoxSelfJudging}) {
         auto* row = new QHBoxLayout;
@@ -246,11 +257,12 @@ void TFormGoalvanta::CreateLayout() {
     FPlayers->SortState().SortDown = true;
     FPlayers->SetHeaderClickable(true);
     FPlayers->ApplyColumnInfos();
-    FPlayers->setAccessibleName(tr("Opponents"));
+    FPlayers->setAccessibleName(QTr("Opponents"));
     // Tab goes on from the opponents to their column headers, where the keyboard
     // sorts, and Shift+Tab back.
     QWidget::setTabOrder(FPlayers, FPlayers->header());
-    FPageControl->addTab(FPlayers, tr("Players"));
+    // TRANSLATORS: the three pages' tabs: the roster, the shop, the sponsor list.
+    FPageControl->addTab(FPlayers, QTrC("tab", "Players"));
 
     // The shop's list is made when its page is first shown, or asked for, and so is
     // the Info page's text: they are the costliest widgets of the window to make,
@@ -259,17 +271,17 @@ void TFormGoalvanta::CreateLayout() {
     // widgets in place.
     FShopModel = new TShopModel(this);
     FShopPage = MakePage(FPageControl, "ShopPage");
-    FPageControl->addTab(FShopPage, tr("Shop"));
+    FPageControl->addTab(FShopPage, QTrC("tab", "Shop"));
 
     FInfoPage = MakePage(FPageControl, "InfoPage");
-    FPageControl->addTab(FInfoPage, tr("Info"));
+    FPageControl->addTab(FInfoPage, QTrC("tab", "Info"));
     new TSteadyTabLayout(FPageControl);
 
     FSplitter->addWidget(left);
     FSplitter->addWidget(FPageControl);
     FSplitter->setStretchFactor(1, 1);
-    FSplitter->setAccessibleName(tr("Main player and pages"));
-    FSplitter->handle(1)->setAccessibleName(tr("Divider between the main player and the pages"));
+    FSplitter->setAccessibleName(QTr("Main player and pages"));
+    FSplitter->handle(1)->setAccessibleName(QTr("Divider between the main player and the pages"));
 
     // The status bar: counts, position, and an empty third panel. That one is no
     // label: a screen reader would announce an empty label.
@@ -291,14 +303,12 @@ QPlainTextEdit* TFormGoalvanta::Memo1() {
         return FMemo;
     FMemo = new QPlainTextEdit(FInfoPage);
     FMemo->setObjectName("Memo1");
-    FMemo->setAccessibleName(tr("Sponsor list"));
+    FMemo->setAccessibleName(QTr("Sponsor list"));
     FMemo->setReadOnly(true);
     // A caret the arrows move, so that a reader reads the list line by line.
     FMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FMemo->setPlainText(tr("Sponsor List\n\n1st-rate Corp.\n5000 Wins\n\n2nd-rate Corp.\n1000 "
-                           "Wins\n\n3rd-rate Corp.\n100 Wins\n\n4th-rate Corp.\n50 Wins\n\n5th-"
-                           "rate Corp.\n10 Wins"));
+    FMemo->setPlainText(FromStd(TGame::SponsorListText()));
     // Tab moves to it from the shop's list, as when it was made with the others.
     PlaceOnPage(FInfoPage, FMemo,
                 FShop != nullptr ? static_cast<QWidget*>(FShop) : FPlayers->header());
@@ -313,7 +323,7 @@ TTvListView* TFormGoalvanta::BLVShop() {
     FShop->SetColumnInfos(&FTvColumnInfos2);
     FShop->SortState().SortMarkUse = false; // never sorted: no mark in its header
     FShop->ApplyColumnInfos();
-    FShop->setAccessibleName(tr("Shop"));
+    FShop->setAccessibleName(QTr("Shop"));
     FShop->installEventFilter(this);
     FShop->viewport()->installEventFilter(this);
     ConnectPopupMenu(FShop, FShopMenu);
@@ -358,20 +368,21 @@ void TFormGoalvanta::FitToFont() {
     // A caption is measured with a sort mark before it in the roster only, the one
     // list that is sorted; the others are measured in the roster's font and style
     // where they share them.
-    const auto widest = [](TTvListView* view, bool sorted, int designedWidth, const char* caption,
-                           const QStringList& texts, bool withIcon = false) {
-        return std::max({designedWidth, view->HeaderWidthFor(QString::fromLatin1(caption), sorted),
+    const auto widest = [](TTvListView* view, bool sorted, int designedWidth,
+                           const std::string& caption, const QStringList& texts,
+                           bool withIcon = false) {
+        return std::max({designedWidth, view->HeaderWidthFor(FromStd(caption), sorted),
                          view->ColumnWidthFor(texts, withIcon)});
     };
 
     // The roster: results beside their marks, and any number of points.
     TTvListColumnInfos& roster = FTvColumnInfos1.ColumnInfos();
-    roster.Items(0).Width = widest(FPlayers, true, designed(DesignedRosterColumnWidth), "vs Result",
-                                   strings({&tables.ResultNames}), true);
+    roster.Items(0).Width = widest(FPlayers, true, designed(DesignedRosterColumnWidth),
+                                   roster.Items(0).Caption, strings({&tables.ResultNames}), true);
     roster.Items(1).Width =
-        widest(FPlayers, true, designed(DesignedRosterColumnWidth), "Soccer Point",
-               {FromStd(FormatNumber(std::numeric_limits<std::int32_t>::min())),
-                TRosterModel::tr("unknown")});
+        widest(FPlayers, true, designed(DesignedRosterColumnWidth), roster.Items(1).Caption,
+               {FromStd(TGame::SoccerPointText({std::numeric_limits<std::int32_t>::min(), false})),
+                FromStd(TGame::SoccerPointText({0, true}))});
     FPlayers->ApplyColumnInfos();
 
     // The shop: every offer it can make. Its list, made when first shown, has the
@@ -382,18 +393,27 @@ void TFormGoalvanta::FitToFont() {
         prices << FromStd(offer.Price);
     }
     TTvListColumnInfos& shop = FTvColumnInfos2.ColumnInfos();
-    shop.Items(0).Width = widest(FPlayers, false, designed(DesignedItemWidth), "Item", items);
-    shop.Items(1).Width = widest(FPlayers, false, designed(DesignedPriceWidth), "Price", prices);
+    shop.Items(0).Width =
+        widest(FPlayers, false, designed(DesignedItemWidth), shop.Items(0).Caption, items);
+    shop.Items(1).Width =
+        widest(FPlayers, false, designed(DesignedPriceWidth), shop.Items(1).Caption, prices);
     if (FShop != nullptr)
         FShop->ApplyColumnInfos();
 
     // The main player panel: its six names and the widest values they can show, every
     // row in view.
-    const int nameWidth = widest(FMainPlayer, false, designed(DesignedNameWidth), "Name",
-                                 TMainPlayerModel::RowNames());
-    const int valueWidth = widest(FMainPlayer, false, designed(DesignedValueWidth), "Value",
-                                  strings({&tables.ShoesNames, &tables.SponsorNames})
-                                      << QStringLiteral("2,000,000,001 / 2,000,000,001"));
+    TMainPlayer strongest;
+    strongest.FPoint = strongest.FMaxPoint = TMainPlayer::MaxPointCap;
+    strongest.FWins = strongest.FMaxWins = std::numeric_limits<std::int32_t>::max();
+    strongest.FMoney = std::numeric_limits<std::int32_t>::max();
+    QStringList values = strings({&tables.ShoesNames, &tables.SponsorNames});
+    for (const TMainPlayerView::TRow& row : TGame::MainPlayerView(strongest).Rows)
+        values << FromStd(row.Value);
+    const std::vector<TTvListColumn>& panelColumns = FMainPlayerModel->Columns();
+    const int nameWidth = widest(FMainPlayer, false, designed(DesignedNameWidth),
+                                 panelColumns[0].Caption, TMainPlayerModel::RowNames());
+    const int valueWidth =
+        widest(FMainPlayer, false, designed(DesignedValueWidth), panelColumns[1].Caption, values);
     FMainPlayer->header()->resizeSection(0, nameWidth);
     FMainPlayer->header()->resizeSection(1, valueWidth);
     FMainPlayer->setFixedHeight(
@@ -409,7 +429,7 @@ void TFormGoalvanta::FitToFont() {
     // of the whole roster, the menu hints).
     constexpr std::int32_t all = TPlayerList::RosterSize;
     const QStringList longest[] = {{FromStd(TGame::StatusCountsText(all, all)),
-                                    tr("Open html of help"), tr("Open application folder")},
+                                    QTr("Open html of help"), QTr("Open application folder")},
                                    {FromStd(TGame::StatusPositionText(all - 1, all))}};
     for (std::size_t i = 0; i < FStatusPanels.size(); ++i) {
         int width = designed(DesignedStatusWidths[i]);

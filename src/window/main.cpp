@@ -78,8 +78,8 @@ int HandOverToRunningInstance(char* argv[], const std::string& folder, const std
     if (answer == true)
         return 0;
     // TRANSLATORS: on the line after the reason a second start failed; %s is a file.
-    const QString file =
-        path.empty() ? QString() : u'\n' + QFormat(Tr("%s was not opened."), {Shown(path)});
+    const char* const unopened = TrNoop("%s was not opened.");
+    const QString file = path.empty() ? QString() : u'\n' + QFormat(Tr(unopened), {Shown(path)});
     return Fail(argv, (answer ? QTr("The running game has too many files waiting.")
                               : QTr("A game is running but did not answer.")) +
                           file);
@@ -114,12 +114,14 @@ int ShowInformation(char* argv[]) {
     parser.addOption(help);
     parser.addOption(helpAll);
     parser.addVersionOption();
-    // TRANSLATORS: the name of the command line's one argument in --help, alone and
-    // as the usage line shows it, optional, in brackets.
+    // TRANSLATORS: the name of the command line's one argument in --help.
+    const QString file = QTrC("argument", "file");
+    // TRANSLATORS: the argument as the usage line shows it: optional, in brackets.
+    const QString optionalFile = QTrC("argument", "[file]");
     parser.addPositionalArgument(
-        QTrC("argument", "file"),
+        file,
         QTr("A saved game to open. When the game is running already, it opens the file there."),
-        QTrC("argument", "[file]"));
+        optionalFile);
     parser.process(app); // --version prints and ends the process
     parser.showHelp(0);
 }
