@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
@@ -440,7 +441,8 @@ void TFormGoalvanta::FitToFont() {
     FEmptyStatusPanel->setFixedWidth(designed(DesignedStatusWidths[2]));
 
     // The divider starts where the panel's columns and controls fit; the tabs get
-    // the rest, at least what the roster's and the shop's columns need.
+    // the rest, at least what the roster's and the shop's columns and the tabs'
+    // names need.
     FSplitter->setHandleWidth(std::max(designed(DesignedSplitterWidth), 2));
     const int panelWidth = std::max({designed(DesignedPanelWidth),
                                      nameWidth + valueWidth + 2 * FMainPlayer->frameWidth(),
@@ -453,10 +455,18 @@ void TFormGoalvanta::FitToFont() {
             width += infos.ColumnInfos().Items(i).Width;
         return width;
     };
-    const int tabsWidth =
+    // Every tab shows its name whole, side by side with the others.
+    const int tabBarWidth = tabsFrame + FPageControl->tabBar()->sizeHint().width();
+    int tabsWidth =
         std::max({designed(DesignedWidth) - designed(DesignedPanelWidth) - FSplitter->handleWidth(),
                   tabsFrame + listWidth(FPlayers, FTvColumnInfos1),
-                  tabsFrame + listWidth(FPlayers, FTvColumnInfos2)});
+                  tabsFrame + listWidth(FPlayers, FTvColumnInfos2), tabBarWidth});
+    // The window is at least as wide as the menu bar's menus in one row and the
+    // status bar's panels side by side; the tabs get what that adds.
+    const int windowWidth =
+        std::max({panelWidth + FSplitter->handleWidth() + tabsWidth, menuBar()->sizeHint().width(),
+                  statusBar()->sizeHint().width()});
+    tabsWidth = windowWidth - panelWidth - FSplitter->handleWidth();
     // Never larger than the screen, which a large font on a small screen would ask.
     const QSize screenSize = screen() != nullptr ? screen()->availableSize() : QSize(4096, 4096);
     setMinimumSize(QSize(designed(DesignedMinimumWidth), designed(DesignedMinimumHeight))
@@ -464,8 +474,7 @@ void TFormGoalvanta::FitToFont() {
     if (!isVisible()) {
         // Before the window is shown: as designed, in the window's font.
         FSplitter->setSizes({panelWidth, tabsWidth});
-        resize(QSize(panelWidth + FSplitter->handleWidth() + tabsWidth,
-                     std::max(designed(DesignedHeight), sizeHint().height()))
+        resize(QSize(windowWidth, std::max(designed(DesignedHeight), sizeHint().height()))
                    .boundedTo(screenSize));
     } else if (FSplitter->sizes().constFirst() < panelWidth) {
         // A new font while the game is played: the panel grows to hold it.

@@ -44,13 +44,14 @@ QVariant TRosterModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole: {
         // Each cell with its column's caption; the last one also tells where the
         // row stands, which the eye takes from the scroll bar and the status bar.
-        const QString shown = data(index, Qt::DisplayRole).toString();
+        const std::string shown = data(index, Qt::DisplayRole).toString().toStdString();
         if (tag == FirstColumnTag)
             return QString::fromStdString(
-                spoken::Cell(TGame::ResultColumnCaption, shown.toStdString()));
+                spoken::Cell(std::string(Tr(TGame::ResultColumnCaption)), shown));
         return QString::fromStdString(
-            spoken::Cell(TGame::PointsColumnCaption, shown.toStdString()) + ", " +
-            spoken::RowOf(index.row(), FRows));
+            Format(TrC("spoken", "%s, %s"),
+                   {spoken::Cell(std::string(Tr(TGame::PointsColumnCaption)), shown),
+                    spoken::RowOf(index.row(), FRows)}));
     }
     case Qt::TextAlignmentRole:
         return ColumnAlignment(index.column());

@@ -1,6 +1,7 @@
 // The real window reached by the keyboard alone, and the status bar's texts shown
 // whole in the window's font.
 
+#include "ShownWhole.h"
 #include "components/TvAbout.h"
 #include "components/TvActns.h"
 #include "components/TvListView.h"
@@ -34,6 +35,7 @@
 #include <memory>
 
 using namespace goalvanta;
+using namespace goalvanta::test;
 
 namespace {
 
@@ -304,38 +306,9 @@ private slots:
         me.FOwnedSettings = 3;
         W().Run(TCommand::MainPlayerStateView);
 
-        const auto fits = [](TTvListView* view, int rows) {
-            QStyledItemDelegate standard;
-            for (int column = 0; column < view->model()->columnCount(); ++column) {
-                const int width = view->header()->sectionSize(column);
-                QVERIFY2(view->header()->sectionSizeHint(column) <= width,
-                         qPrintable(view->objectName() + ": caption of column " +
-                                    QString::number(column)));
-                for (int row = 0; row < rows; ++row) {
-                    const QModelIndex index = view->model()->index(row, column);
-                    QStyleOptionViewItem option;
-                    option.initFrom(view);
-                    option.font = view->font();
-                    option.fontMetrics = view->fontMetrics();
-                    option.decorationSize =
-                        view->iconSize().isValid()
-                            ? view->iconSize()
-                            : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize),
-                                    view->style()->pixelMetric(QStyle::PM_SmallIconSize));
-                    QVERIFY2(standard.sizeHint(option, index).width() <= width,
-                             qPrintable(QString("%1: \"%2\" needs %3 px, column %4 has %5")
-                                            .arg(view->objectName(), index.data().toString())
-                                            .arg(standard.sizeHint(option, index).width())
-                                            .arg(column)
-                                            .arg(width)));
-                }
-            }
-            // Every column in view, side by side.
-            QVERIFY2(!view->horizontalScrollBar()->isVisible(), qPrintable(view->objectName()));
-        };
-        fits(W().BLVPlayers(), 4);
-        fits(W().BLVShop(), static_cast<int>(TGame::EveryShopProduct().size()));
-        fits(W().BLVMainPlayer(), 6);
+        VerifyListShowsWhole(W().BLVPlayers(), 4);
+        VerifyListShowsWhole(W().BLVShop(), static_cast<int>(TGame::EveryShopProduct().size()));
+        VerifyListShowsWhole(W().BLVMainPlayer(), 6);
         // All six rows of the panel in view.
         TTvListView* panel = W().BLVMainPlayer();
         QVERIFY(!panel->verticalScrollBar()->isVisible());
@@ -344,29 +317,21 @@ private slots:
         // The weight box and the settings show their texts whole.
         QComboBox* weight = W().ComboBoxWeight();
         QCOMPARE(weight->count(), 9);
-        weight->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        QVERIFY2(
-            weight->sizeHint().width() <= weight->width(),
-            qPrintable(QString("%1 > %2").arg(weight->sizeHint().width()).arg(weight->width())));
+        VerifyComboBoxShowsWhole(weight);
         for (QCheckBox* box : {W().CheckBoxAutoRest(), W().CheckBoxSelfJudging()})
-            QVERIFY(box->sizeHint().width() <= box->width());
+            VerifyButtonShowsWhole(box);
         // The status bar's texts, the longest of them.
-        const auto shown = [](const QLabel* label) {
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
-                         label->contentsRect().width(),
-                     qPrintable(label->objectName() + ": " + label->text()));
-        };
         QTest::keyClick(W().BLVPlayers(), Qt::Key_End);
         W().BLVPlayers()->selectAll();
         QTRY_COMPARE(W().StatusPanel(1)->text(), QString("10,000 / 10,000"));
-        shown(W().StatusPanel(0));
-        shown(W().StatusPanel(1));
+        VerifyLabelShowsWhole(W().StatusPanel(0));
+        VerifyLabelShowsWhole(W().StatusPanel(1));
         for (const QString& hint :
              {QString("Open html of help"), QString("Open application folder")}) {
             QStatusTipEvent tip(hint);
             QCoreApplication::sendEvent(&W(), &tip);
             QCOMPARE(W().StatusPanel(0)->text(), hint);
-            shown(W().StatusPanel(0));
+            VerifyLabelShowsWhole(W().StatusPanel(0));
         }
 
         // The designed sizes, scaled; at the designed font exactly those.
