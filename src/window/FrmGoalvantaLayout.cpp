@@ -12,9 +12,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -81,6 +83,22 @@ QWidget* MakePage(QWidget* parent, const char* name) {
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// A layout and those inside it measure their widgets anew: a layout keeps the
+// sizes it measured until it is laid out again, and one inside another (the
+// status bar's row of panels) is told of a widget's new size only then.
+void ForgetSizes(QLayout* layout) {
+    if (layout == nullptr)
+        return;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QLayout* inner = item->layout())
+            ForgetSizes(inner);
+        else
+            item->invalidate();
+    }
+    layout->invalidate();
 }
 
 // The narrowest drop-down box that shows each of `texts` whole, as the box itself
@@ -462,10 +480,16 @@ void TFormGoalvanta::FitToFont() {
                   tabsFrame + listWidth(FPlayers, FTvColumnInfos1),
                   tabsFrame + listWidth(FPlayers, FTvColumnInfos2), tabBarWidth});
     // The window is at least as wide as the menu bar's menus in one row and the
-    // status bar's panels side by side; the tabs get what that adds.
-    const int windowWidth =
-        std::max({panelWidth + FSplitter->handleWidth() + tabsWidth, menuBar()->sizeHint().width(),
-                  statusBar()->sizeHint().width()});
+    // status bar's panels side by side, at the widths just set; the tabs get what
+    // that adds.
+    ForgetSizes(statusBar()->layout());
+    int statusWidth = statusBar()->sizeHint().width();
+    // Its size grip shows only with the window, and takes its place then.
+    if (const auto* grip = statusBar()->findChild<QSizeGrip*>();
+        grip != nullptr && grip->isHidden())
+        statusWidth += grip->sizeHint().width() + statusBar()->layout()->spacing();
+    const int windowWidth = std::max({panelWidth + FSplitter->handleWidth() + tabsWidth,
+                                      menuBar()->sizeHint().width(), statusWidth});
     tabsWidth = windowWidth - panelWidth - FSplitter->handleWidth();
     // Never larger than the screen, which a large font on a small screen would ask.
     const QSize screenSize = screen() != nullptr ? screen()->availableSize() : QSize(4096, 4096);

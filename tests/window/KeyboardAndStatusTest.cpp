@@ -1,11 +1,13 @@
 // The real window reached by the keyboard alone, and the status bar's texts shown
 // whole in the window's font.
 
+#include "MoFile.h"
 #include "ShownWhole.h"
 #include "components/TvAbout.h"
 #include "components/TvActns.h"
 #include "components/TvListView.h"
 #include "game/GameTables.h"
+#include "locale/Translate.h"
 #include "window/FrmGoalvanta.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QStyleFactory>
@@ -375,6 +378,47 @@ private slots:
                      qPrintable(QString("%1 x %2").arg(size.width()).arg(size.height())));
             QVERIFY(weight->width() >= designed(217));
         }
+    }
+
+    // Texts far longer than the English ones, as a language may have them: the
+    // window opens wide enough for its menus in one row, its tabs side by side and
+    // its status bar's panels, and the About box for its lines.
+    void longerTextsWidenTheWindow() {
+        const std::string help = "&Help, the program's folder and everything about the game";
+        const std::string hint = "Open the folder the program was installed in, with the file "
+                                 "manager of the desktop, to look at what lies beside the game";
+        const std::string copyright =
+            "Copyright (C) 2026 The Goalvanta developers, every one of them named in full, with "
+            "their places and the years they worked on it";
+        UseCatalog(
+            TCatalog::Parse(MoFile({{std::string("tab\x04") + "Info",
+                                     "Information about every sponsor and the wins that earn it"},
+                                    {std::string("menu\x04") + "&Help", help},
+                                    {"Open application folder", hint},
+                                    {"Copyright (C) 2026 The Goalvanta developers", copyright}},
+                                   "xx")));
+        const auto english = qScopeGuard([] { UseCatalog(std::nullopt); });
+        FWindow.reset();
+        OpenWindow();
+        QVERIFY(W().width() > 635);
+        VerifyMenuBarShowsWhole(W().menuBar());
+        VerifyTabsShowWhole(W().PageControl1()->tabBar());
+        QStatusTipEvent tip(QString::fromStdString(hint));
+        QCoreApplication::sendEvent(&W(), &tip);
+        VerifyLabelShowsWhole(W().StatusPanel(0));
+        QVERIFY(W().statusBar()->sizeHint().width() <= W().width());
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<TTvAboutBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seen = true;
+            QCOMPARE(box->CopyrightLabel()->text(), QString::fromStdString(copyright));
+            VerifyLabelShowsWhole(box->CopyrightLabel());
+            QVERIFY(box->rect().contains(box->CopyrightLabel()->geometry()));
+            box->reject();
+        });
+        W().About2Click();
+        QVERIFY(seen);
     }
 
     // A new font while the game is played (the desktop's font settings changed):
