@@ -140,9 +140,11 @@ package)
     ;;
 windows)
     # Debian's mingw-w64 with POSIX threads; Qt's own source and the host tools that
-    # build it; NSIS for the installer; Wine and an X server for the tests.
+    # build it; NSIS for the installer; Wine and an X server for the tests; gettext
+    # for the catalogs and Qt's translations to ship beside them.
     packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools
-               googletest nsis wine wine64 xvfb xdotool fonts-dejavu-core unzip zip python3)
+               googletest nsis wine wine64 xvfb xdotool fonts-dejavu-core unzip zip python3
+               gettext qt6-translations-l10n)
     install_missing
     bash packaging/windows/build.sh
     if [ "${2:-}" = test ]; then
