@@ -37,6 +37,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 #include <limits>
@@ -65,6 +66,26 @@ QString PlainEnglishIn(QString text) {
     text.remove(slotFile).remove(keyMark);
     const QRegularExpressionMatch found = plainWord.match(text);
     return found.hasMatch() ? found.captured() : QString();
+}
+
+// `text` without the invisible marks that tell which way its parts are written.
+QString WithoutDirectionMarks(QString text) {
+    static const QRegularExpression marks(QStringLiteral("[\u200e\u200f\u2066-\u2069]"));
+    return text.remove(marks);
+}
+
+// Where the first character of `part` stands from the left, with `text` laid out
+// as `view` lays out its cells' texts (in its direction).
+qreal LeftOf(const QString& text, const QString& part, const QWidget& view) {
+    QTextLayout layout(text, view.font());
+    QTextOption option;
+    option.setTextDirection(view.layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    // Within the part, away from the edges of the runs around it.
+    return layout.lineAt(0).cursorToX(text.indexOf(part) + 1);
 }
 
 // Runs `look` on the first dialog of type T that opens while `open` runs, then
@@ -321,6 +342,19 @@ private slots:
         QCOMPARE(W().PageControl1()->tabBar()->tabRect(0).x() >
                      W().PageControl1()->tabBar()->tabRect(1).x(),
                  rightToLeft);
+        // A pair of numbers reads left to right in every language: the points now
+        // before the maximum, the place before the count.
+        Me().FPoint = 99999;
+        Me().FMaxPoint = 100001;
+        W().Run(TCommand::MainPlayerStateView);
+        const QString points = W().MainPlayerModel()->Value(0);
+        QVERIFY2(LeftOf(points, FromStd(FormatNumber(99999)), *W().BLVMainPlayer()) <
+                     LeftOf(points, FromStd(FormatNumber(100001)), *W().BLVMainPlayer()),
+                 qPrintable(points));
+        const QString place = W().StatusPanel(1)->text();
+        QVERIFY2(LeftOf(place, "500", *W().StatusPanel(1)) <
+                     LeftOf(place, FromStd(FormatNumber(10000)), *W().StatusPanel(1)),
+                 qPrintable(place));
         WhileOpen<TTvAboutBox>(
             [&] { W().About2Click(); },
             [rightToLeft](TTvAboutBox& box) {
@@ -366,7 +400,7 @@ private slots:
         QTest::keyClick(&Players(), Qt::Key_Return);
         QCOMPARE(Me().FWins, 2);
         QCOMPARE(Cell(Players(), RowOf(1), 0), FromStd(tables.ResultNames[1]));
-        QCOMPARE(W().MainPlayerModel()->Value(0),
+        QCOMPARE(WithoutDirectionMarks(W().MainPlayerModel()->Value(0)),
                  FromStd(FormatNumber(99990) + " / " + FormatNumber(100002)));
 
         Me().FMoney = 1105;
