@@ -17,12 +17,14 @@
 #include "window/FrmGoalvanta.h"
 #include "window/GameModels.h"
 #include "window/Prompts.h"
+#include "window/SessionEnd.h"
 #include "window/SystemLanguage.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -252,6 +254,23 @@ private slots:
         QCOMPARE(FPrompts->Asked.size(), std::size_t{1});
         add("question", FPrompts->Asked[0].Text);
         add("question's caption", FPrompts->Asked[0].Caption);
+        // The next start's offer of a game kept at a session's end.
+        const QString kept = FFolder->filePath("kept.sav");
+        QVERIFY(QFile(kept).open(QIODevice::WriteOnly));
+        TSessionEnd(W(), kept.toStdString()).OfferRecovery();
+        QCOMPARE(FPrompts->Asked.size(), std::size_t{2});
+        add("offer", FPrompts->Asked[1].Text);
+        add("offer's caption", FPrompts->Asked[1].Caption);
+        // Help without its page says so in the toolkit's own box.
+        auto* help = W().findChild<TTvViewHelpHtmlAction*>();
+        QVERIFY(help);
+        help->SetFileName("no_such_help.html");
+        WhileOpen<QMessageBox>([&] { help->trigger(); },
+                               [&](QMessageBox& box) {
+                                   add("Help's box", box.windowTitle());
+                                   // The path, which no language changes, after the text.
+                                   add("Help's box", box.text().section('\n', 0, 0));
+                               });
 
         WhileOpen<TTvAboutBox>([&] { W().About2Click(); },
                                [&](TTvAboutBox& box) {
