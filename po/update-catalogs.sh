@@ -18,8 +18,8 @@
 #
 # The marks: Tr("text"), TrC("context", "text"), TrNoop("text") in C++ and
 # TypeScript alike (the page's are turned into JavaScript first, which xgettext
-# reads). Debian's gettext and po4a (po/documents.py); esbuild from the page's npm
-# packages.
+# reads); QTr("text") and QTrC("context", "text") in the desktop's Qt code. Debian's
+# gettext and po4a (po/documents.py); esbuild from the page's npm packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 template=po/goalvanta.pot
@@ -30,7 +30,8 @@ xgettext_common=(--from-code=UTF-8 --add-comments=TRANSLATORS: --sort-by-file
                  --package-name=Goalvanta --package-version=1.00
                  --copyright-holder="The Goalvanta developers"
                  --msgid-bugs-address=support@goalvanta.example
-                 --keyword=Tr --keyword=TrC:1c,2 --keyword=TrNoop)
+                 --keyword=Tr --keyword=TrC:1c,2 --keyword=TrNoop
+                 --keyword=QTr --keyword=QTrC:1c,2)
 
 mapfile -t cpp < <(git ls-files 'src/*.cpp' 'src/*.h' 'web/binding/*.cpp' 'web/binding/*.h')
 xgettext "${xgettext_common[@]}" --language=C++ -o "$work/cpp.pot" "${cpp[@]}"

@@ -61,6 +61,18 @@ stage() {
     # The plugins the window needs: the Windows platform and the native style.
     cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
     cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+    # The game's catalogs in "locale" beside the program, where it looks first, and
+    # for each of their languages the toolkit's own (its dialogs and buttons), which
+    # the toolkit built from qt6-base alone lacks: Debian's qt6-translations-l10n of
+    # the same version. The pseudo-locales stay in the build tree.
+    local language
+    for language in $(sed 's/#.*//' "$root/po/LINGUAS"); do
+        mkdir -p "$folder/locale/$language/LC_MESSAGES" "$folder/translations"
+        cp "$game/src/window/locale/$language/LC_MESSAGES/goalvanta.mo" \
+            "$folder/locale/$language/LC_MESSAGES/"
+        cp "/usr/share/qt6/translations/qtbase_$language.qm" "$folder/translations/" 2>/dev/null ||
+            cp "/usr/share/qt6/translations/qtbase_${language%%_*}.qm" "$folder/translations/"
+    done
     local file
     for file in "$folder/goalvanta.exe" "$folder"/platforms/*.dll "$folder"/styles/*.dll; do
         copy_dependencies "$folder" "$file"

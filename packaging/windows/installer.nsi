@@ -77,6 +77,8 @@ Section "Uninstall"
     ; own application data and stay.
     RMDir /r "$INSTDIR\platforms"
     RMDir /r "$INSTDIR\styles"
+    RMDir /r "$INSTDIR\locale"
+    RMDir /r "$INSTDIR\translations"
     Delete "$INSTDIR\*.dll"
     Delete "$INSTDIR\goalvanta.exe"
     Delete "$INSTDIR\goalvanta_help.html"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "locale/Translate.h"
+
 #include <QAction>
 #include <QPointer>
 #include <QString>
@@ -67,6 +69,10 @@ private:
 class TTvAboutAction : public QAction {
     Q_OBJECT
 public:
+    // The box's caption, made of the application's name.
+    // TRANSLATORS: the About box's title; %s is the game's name ("Goalvanta About").
+    static constexpr const char* CaptionPattern = TrNoop("%s About");
+
     explicit TTvAboutAction(QObject* parent = nullptr);
 
     QString ApplicationName() const { return FApplicationName; }

@@ -4,6 +4,8 @@
 #include "components/TvAccessible.h"
 #include "components/TvHeaderView.h"
 #include "components/TvItemDelegate.h"
+#include "components/TvTranslate.h"
+#include "locale/Translate.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -522,7 +524,7 @@ void TTvListView::UpdateAccessibleCaptions() {
         names << QString::fromStdString(described ? infos.Items(column.Tag).Caption
                                                   : column.Caption);
         states << (FSortState.SortMarkUse && column.Tag == FSortState.SortColumnIndex
-                       ? (FSortState.SortDown ? tr("sorted descending") : tr("sorted ascending"))
+                       ? (FSortState.SortDown ? QTr("sorted descending") : QTr("sorted ascending"))
                        : QString());
     }
     listModel->SetAccessibleCaptions(std::move(names), std::move(states));

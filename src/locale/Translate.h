@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ std::string_view TrC(std::string_view context, std::string_view id);
 // that xgettext and msgfmt check). "%%" is a percent sign. A placeholder without a
 // value stays as it is.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values);
+// The same with the values in a list made at run time.
+std::string Format(std::string_view pattern, std::span<const std::string_view> values);
 
 // Marks a text for the catalogs where it is written (a constant), to be said with
 // Tr() where it is used.
@@ -43,6 +46,12 @@ constexpr const char* TrNoop(const char* id) {
 // Whether the language is written from right to left: its catalog translates the
 // text "default:LTR" as "default:RTL", as the toolkits' catalogs do.
 bool RightToLeft();
+
+// `text` as one unit that reads from left to right, whatever stands around it:
+// in a language written from right to left, a pair of numbers such as
+// "99,999 / 100,001" would otherwise be shown with its numbers swapped. Wrapped in
+// Unicode's left-to-right isolate there; elsewhere `text` as it is.
+std::string LeftToRightUnit(std::string text);
 
 // The digits of numbers are grouped in threes with this separator: the user's
 // number settings, which the front end reads ("," in English, "." in German, a

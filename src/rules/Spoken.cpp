@@ -36,8 +36,8 @@ std::string Match(const TMatchTally& tally, const TMainPlayerView& after, TRunEn
         if (counts[i] == 0)
             continue;
         // TRANSLATORS: a result and how many matches ended so, as in "Won 2".
-        const std::string count =
-            Format(TrC("tally", "%1$s %2$s"), {results.at(i + 1), FormatNumber(counts[i])});
+        const std::string_view tally = TrC("tally", "%1$s %2$s");
+        const std::string count = Format(tally, {results.at(i + 1), FormatNumber(counts[i])});
         played = played.empty() ? count : Format(TrC("spoken", "%s, %s"), {played, count});
     }
     if (played.empty())

@@ -3,8 +3,10 @@
 // reorder, digit grouping, and the game's tables made anew in the language.
 
 #include "FakeScreen.h"
+#include "MoFile.h"
 #include "game/GameTables.h"
 #include "game/NumberFormat.h"
+#include "locale/Language.h"
 #include "locale/Translate.h"
 #include "rules/Game.h"
 #include "savedata/SaveGameData.h"
@@ -15,38 +17,6 @@
 
 namespace goalvanta::test {
 namespace {
-
-// A .mo file as msgfmt writes one: the header (the translation of ""), then the
-// originals sorted, each "context\x04original" where it has a context.
-std::vector<std::uint8_t> MoFile(std::map<std::string, std::string> messages,
-                                 const std::string& language, bool bigEndian = false) {
-    messages[""] = "Content-Type: text/plain; charset=UTF-8\nLanguage: " + language + "\n";
-    const std::uint32_t count = static_cast<std::uint32_t>(messages.size());
-    const std::uint32_t originals = 28, translations = originals + 8 * count;
-    std::vector<std::uint8_t> bytes(translations + 8 * count);
-    const auto put = [&](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + static_cast<std::size_t>(bigEndian ? 3 - i : i)] =
-                static_cast<std::uint8_t>(value >> (8 * i));
-    };
-    put(0, 0x950412de);
-    put(4, 0);
-    put(8, count);
-    put(12, originals);
-    put(16, translations);
-    std::uint32_t i = 0;
-    for (const auto& [original, translation] : messages) {
-        for (const auto& [table, text] :
-             {std::pair{originals, original}, std::pair{translations, translation}}) {
-            put(table + 8 * i, static_cast<std::uint32_t>(text.size()));
-            put(table + 8 * i + 4, static_cast<std::uint32_t>(bytes.size()));
-            bytes.insert(bytes.end(), text.begin(), text.end());
-            bytes.push_back(0);
-        }
-        ++i;
-    }
-    return bytes;
-}
 
 const std::map<std::string, std::string> German = {
     {"Won", "Gewonnen"},
@@ -184,6 +154,91 @@ TEST_F(Locale, TheGameSpeaksTheLanguageAndSavesTheSameBytes) {
         roster.push_back(english.Roster().Items(i));
     german.Roster().AssignRecords(roster);
     EXPECT_EQ(ComposeSaveFile(german.Me(), german.Roster()), englishBytes);
+}
+
+// The player's languages as each platform lists them, most wanted first, against
+// the catalogs there are: the first language served, or English.
+TEST(ChooseLanguage, TheFirstLanguageACatalogServes) {
+    const std::vector<std::string> ten = {"ar", "de", "es",    "fr", "it",
+                                          "ja", "ko", "pt_BR", "ru", "zh_CN"};
+    const std::vector<std::string> withPseudo = {"de", "pt_BR", "en_XA", "ar_XB"};
+    struct Case {
+        std::vector<std::string> Wanted;
+        const std::vector<std::string>& Available;
+        const char* Expected;
+    } cases[] = {
+        {{"de-DE"}, ten, "de"},
+        {{"de"}, ten, "de"},
+        {{"de-AT", "de-Latn-AT", "de"}, ten, "de"}, // Qt's list: each tag with its fallbacks
+        {{"de_DE.UTF-8"}, ten, "de"},               // a POSIX locale name
+        {{"pt-BR"}, ten, "pt_BR"},
+        {{"pt-PT"}, ten, "pt_BR"}, // the language in another region before English
+        {{"pt"}, ten, "pt_BR"},
+        {{"zh-Hans-CN"}, ten, "zh_CN"},
+        {{"zh-CN"}, ten, "zh_CN"},
+        {{"zh_CN.GB18030"}, ten, "zh_CN"},
+        {{"zh"}, ten, "zh_CN"},
+        {{"zh-SG"}, ten, "zh_CN"},
+        {{"zh-TW", "zh-Hant-TW"}, ten, ""}, // Traditional is not Simplified: English
+        {{"zh-Hant-HK", "ja-JP"}, ten, "ja"},
+        {{"sr-Latn-RS", "sr@latin", "ko-KR"}, ten, "ko"},
+        {{"ar-EG"}, ten, "ar"},
+        {{"fr-CA"}, ten, "fr"},
+        {{"tlh-Latn"}, ten, ""}, // unknown: English
+        {{}, ten, ""},
+        {{"en-US", "de-DE"}, ten, ""}, // English comes first: no catalog
+        {{"C"}, ten, ""},
+        {{"tlh", "C", "ar-XB"}, withPseudo, "ar_XB"}, // Qt's list for LANGUAGE=tlh:ar_XB
+        {{"und", "", "*", "fr"}, ten, "fr"},          // no language named: the next entry
+        {{"en-XA"}, withPseudo, "en_XA"},
+        {{"ar-XB"}, withPseudo, "ar_XB"},
+        {{"en-GB", "de"}, withPseudo, ""}, // never a private-use region for another
+        {{"ar-EG"}, withPseudo, ""},
+    };
+    for (const Case& c : cases) {
+        std::string wanted;
+        for (const std::string& tag : c.Wanted)
+            wanted += tag + " ";
+        EXPECT_EQ(ChooseLanguage(c.Wanted, c.Available), c.Expected) << "wanted: " << wanted;
+    }
+}
+
+// Written from right to left, a pair of numbers would show its numbers swapped:
+// the panel's points and the status bar's place are kept as one left-to-right
+// unit there, and are as they were in English.
+TEST_F(Locale, NumberPairsReadLeftToRightInARightToLeftLanguage) {
+    TMainPlayer me;
+    me.FPoint = 99999;
+    me.FMaxPoint = 100001;
+    EXPECT_EQ(TGame::MainPlayerView(me).Rows[0].Value, "99,999 / 100,001");
+    EXPECT_EQ(TGame::StatusPositionText(499, 10000), "500 / 10,000");
+    UseCatalog(TCatalog::Parse(MoFile({{"default:LTR", "default:RTL"}}, "ar")));
+    EXPECT_EQ(TGame::MainPlayerView(me).Rows[0].Value, "\u2066"
+                                                       "99,999 / 100,001"
+                                                       "\u2069");
+    EXPECT_EQ(TGame::StatusPositionText(499, 10000), "\u2066"
+                                                     "500 / 10,000"
+                                                     "\u2069");
+    EXPECT_EQ(TGame::StatusPositionText(-1, 10000), "") << "no focus: nothing to isolate";
+}
+
+TEST_F(Locale, TheInfoPageAndTheRosterCellsInTheLanguage) {
+    EXPECT_EQ(TGame::SponsorListText(),
+              "Sponsor List\n\n1st-rate Corp.\n5000 Wins\n\n2nd-rate Corp.\n1000 Wins\n\n"
+              "3rd-rate Corp.\n100 Wins\n\n4th-rate Corp.\n50 Wins\n\n5th-rate Corp.\n10 Wins");
+    EXPECT_EQ(TGame::SoccerPointText({1234567, false, 0}), "1,234,567");
+    EXPECT_EQ(TGame::SoccerPointText({1234567, true, 0}), "unknown");
+    UseCatalog(TCatalog::Parse(MoFile({{"Sponsor List", "Sponsorenliste"},
+                                       {"%s Wins", "%s Siege"},
+                                       {"3rd-rate Corp.", "Drittklassige AG"},
+                                       {std::string("points\x04") + "unknown", "unbekannt"}},
+                                      "de")));
+    SetGroupSeparator(".");
+    const std::string list = TGame::SponsorListText();
+    EXPECT_TRUE(list.starts_with("Sponsorenliste\n\n1st-rate Corp.\n5000 Siege\n")) << list;
+    EXPECT_NE(list.find("\n\nDrittklassige AG\n100 Siege\n\n"), std::string::npos) << list;
+    EXPECT_EQ(TGame::SoccerPointText({1234567, false, 0}), "1.234.567");
+    EXPECT_EQ(TGame::SoccerPointText({1234567, true, 0}), "unbekannt");
 }
 
 } // namespace
