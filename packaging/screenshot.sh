@@ -8,12 +8,13 @@
 # e.g. de, ja, ar or the pseudo-locales en_XA and ar_XB; SCALE is the display scale
 # (1, 1.5, 2); each of KEYS is pressed in turn before the picture is taken, as
 # xdotool names keys ("Return", "alt+h", "ctrl+Tab"). The numbers are grouped as
-# the language's own number settings group them.
+# the language's own number settings group them. GOALVANTA_GAME names another
+# build's program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 language=$1 output=$2 scale=${3:-1}
 shift $(($# < 3 ? $# : 3))
-game=$root/build/default/src/window/goalvanta
+game=${GOALVANTA_GAME:-$root/build/default/src/window/goalvanta}
 [ -x "$game" ] || { echo "screenshot: build the game first (cmake --build build/default)" >&2; exit 2; }
 
 work=$(mktemp -d)
