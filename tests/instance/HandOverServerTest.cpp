@@ -7,10 +7,13 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <cerrno>
 #include <grp.h>
 #include <memory>
+#include <optional>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -36,6 +39,10 @@ QByteArray Header(std::uint32_t code, std::uint32_t length) {
 }
 
 constexpr int Deadline = 300;
+
+QString Shown(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 // Connects to the socket at `path` as the unprivileged user nobody, from a child
 // process; returns 0 when connected, else the errno of the refusal (-1 when the
@@ -213,6 +220,50 @@ private slots:
         QCOMPARE(answer, std::optional<bool>(true));
         QCOMPARE(FHandled, QStringList{"/x/y.txt"});
         QCOMPARE(SendHandOver(FFolder->filePath("nobody"), {1, ""}, 200), std::nullopt);
+    }
+
+    // Socket paths on both sides of the longest that a socket's address takes: the
+    // game listens at the path itself, and a second start, with an address of its
+    // own as in another process, reaches it; the socket goes with the server.
+    void socketPathsAroundTheAddressLimit_data() {
+        QTest::addColumn<int>("length");
+        for (int length = 105; length <= 110; ++length)
+            QTest::newRow(qPrintable(QString("%1 bytes").arg(length))) << length;
+    }
+    void socketPathsAroundTheAddressLimit() {
+        QFETCH(int, length);
+        const std::string base = QFile::encodeName(FFolder->path()).toStdString();
+        const std::size_t name = InstanceServerPath("").size();
+        QVERIFY2(base.size() + 1 + name < 105, base.c_str());
+        const std::string folder =
+            base + "/" +
+            std::string(static_cast<std::size_t>(length) - name - base.size() - 1, 'f');
+        QVERIFY(::mkdir(folder.c_str(), 0700) == 0);
+        const std::string path = InstanceServerPath(folder);
+        QCOMPARE(path.size(), static_cast<std::size_t>(length));
+
+        QStringList handled;
+        const TSocketAddress listening(path); // outlives the server, which removes the socket
+        auto server = std::make_unique<THandOverServer>([&](const THandOverRecord& record) {
+            handled << QString::fromStdString(record.Text);
+            return true;
+        });
+        QVERIFY(server->Listen(Shown(listening.Path())));
+        struct stat socket {};
+        QVERIFY(::lstat(path.c_str(), &socket) == 0);
+        QVERIFY(S_ISSOCK(socket.st_mode));
+
+        std::optional<bool> answer;
+        std::unique_ptr<QThread> sender(QThread::create([&] {
+            const TSocketAddress connecting(path);
+            answer = SendHandOver(Shown(connecting.Path()), {1, "/long"}, 2000);
+        }));
+        sender->start();
+        QTRY_VERIFY_WITH_TIMEOUT(sender->isFinished(), 5000);
+        QCOMPARE(answer, std::optional<bool>(true));
+        QCOMPARE(handled, QStringList{"/long"});
+        server.reset();
+        QVERIFY(::lstat(path.c_str(), &socket) != 0);
     }
 
     // Someone of the same user holds every connection slot with silent peers and
