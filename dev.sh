@@ -13,6 +13,7 @@
 #   ./dev.sh windows [test]   cross-build the Windows zip and installer in build/windows
 #                      (Qt for Windows is built once, about 20 min, and cached in
 #                      ~/.cache/goalvanta); with "test", run its tests under Wine
+#   ./dev.sh deps   install the packages of every command above (CI does it first)
 #
 # Packages are installed with apt-get (through sudo when not run as root). Set
 # GOALVANTA_NO_INSTALL=1 to skip that step on a machine that has everything.
@@ -37,7 +38,14 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           qt6-base-dev xvfb xauth xdotool libnss-wrapper desktop-file-utils appstream
           shared-mime-info dpkg-dev lintian devscripts libglib2.0-bin man-db
           at-spi2-core python3-pyatspi dbus-daemon orca speech-dispatcher openbox x11-utils
-          emscripten googletest chromium python3 gettext po4a)
+          emscripten googletest chromium python3 po4a)
+# Debian's mingw-w64 with POSIX threads; Qt's own source and the host tools that
+# build it; NSIS for the installer; Wine and an X server for the tests; gettext
+# for the catalogs and Qt's translations to ship beside them.
+windows_packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools
+                  googletest nsis wine wine64 xvfb xdotool fonts-dejavu-core unzip zip python3
+                  gettext qt6-translations-l10n)
+fuzz_packages=(clang-14 libclang-rt-14-dev) # libclang-rt-14-dev holds libFuzzer
 
 install_missing() {
     [ "${GOALVANTA_NO_INSTALL:-0}" = 1 ] && return
@@ -140,12 +148,7 @@ package)
     bash tests/package/check_deb.sh build/package
     ;;
 windows)
-    # Debian's mingw-w64 with POSIX threads; Qt's own source and the host tools that
-    # build it; NSIS for the installer; Wine and an X server for the tests; gettext
-    # for the catalogs and Qt's translations to ship beside them.
-    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools
-               googletest nsis wine wine64 xvfb xdotool fonts-dejavu-core unzip zip python3
-               gettext qt6-translations-l10n)
+    packages+=("${windows_packages[@]}")
     install_missing
     bash packaging/windows/build.sh
     if [ "${2:-}" = test ]; then
@@ -153,14 +156,18 @@ windows)
     fi
     ;;
 fuzz)
-    packages+=(clang-14 libclang-rt-14-dev) # libclang-rt-14-dev holds libFuzzer
+    packages+=("${fuzz_packages[@]}")
     install_missing
     cmake --preset fuzz >/dev/null
     cmake --build --preset fuzz
     bash fuzz/run.sh "${2:-60}"
     ;;
+deps)
+    packages+=("${windows_packages[@]}" "${fuzz_packages[@]}")
+    install_missing
+    ;;
 *)
-    sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

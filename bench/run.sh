@@ -2,10 +2,11 @@
 # Builds the benchmarks (Release) into build/bench, runs them all and prints one
 # table: each command of the real window against the core-only work of the same
 # command, the growth with the number of selected opponents and the roster size,
-# the start-up and the peak memory, each with its target.
+# the start-up, the peak memory and the hand-over receiver under silent peers, each
+# with its target.
 #
 # The raw results stay in build/bench/results: core.txt and core.csv (the core
-# benchmarks), window.tsv, startup.tsv, bare.tsv and rss.txt.
+# benchmarks), window.tsv, startup.tsv, bare.tsv, rss.txt and handover.tsv.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -20,7 +21,8 @@ loadBefore=$(cut -d' ' -f1 /proc/loadavg)
 say "building the benchmarks (Release) in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGOALVANTA_BUILD_BENCH=ON \
     -DGOALVANTA_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target core_bench window_bench startup_bench goalvanta >/dev/null
+cmake --build "$build" --target core_bench window_bench startup_bench handover_bench \
+    goalvanta >/dev/null
 mkdir -p "$results"
 
 # The game's instance lock and socket live in XDG_RUNTIME_DIR: a folder of our own
@@ -49,6 +51,9 @@ for _ in $(seq "$runs"); do
     GOALVANTA_BENCH_LAUNCHED=$EPOCHREALTIME "$build/bench/startup_bench" "$save" >>"$results/startup.tsv"
     GOALVANTA_BENCH_LAUNCHED=$EPOCHREALTIME "$build/bench/startup_bench" --bare >>"$results/bare.tsv"
 done
+
+say "hand-over receiver under silent peers"
+"$build/bench/handover_bench" >"$results/handover.tsv"
 
 say "peak memory of the game with a saved game loaded"
 : >"$results/rss.txt"
@@ -80,6 +85,15 @@ printf 'Machine: %s CPUs (nproc), %s, %s RAM; load average %s before, %s after\n
     printf 'rss_game\t%s\n' "$(sort -n "$results/rss.txt" | tail -n 1)"
     printf 'loaded\t%s\n' "$(field loaded "$results/startup.tsv" | sort -n | head -n 1)"
     cat "$results/window.tsv"
+    # Each scenario's rounds: the median and the worst of its close times and of its
+    # longest event-loop gaps.
+    for scenario in one hundred; do
+        closed=$(awk -F'\t' -v s="$scenario" '$2 == s { print $3 }' "$results/handover.tsv")
+        gaps=$(awk -F'\t' -v s="$scenario" '$2 == s { print $4 }' "$results/handover.tsv")
+        printf 'handover\t%s\t%s\t%s\t%s\t%s\n' "$scenario" \
+            "$(median <<<"$closed")" "$(sort -n <<<"$closed" | tail -n 1)" \
+            "$(median <<<"$gaps")" "$(sort -n <<<"$gaps" | tail -n 1)"
+    done
     # Google Benchmark's medians, in milliseconds: name, real time, unit.
     awk -F',' 'NR > 1 && $1 ~ /_median"$/ {
         name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
@@ -107,6 +121,7 @@ $1 == "bare" { bare = $2 }
 $1 == "rss_program" { rssProgram = $2 }
 $1 == "rss_game" { rssGame = $2 }
 $1 == "loaded" { loaded = $2 }
+$1 == "handover" { hn[++nhand] = $2; hc[$2] = $3; hcw[$2] = $4; hg[$2] = $5; hgw[$2] = $6 }
 END {
     target = "≤ 4 ms; ≤ 10× core or ≤ core + 1 ms"
     print "| command | window median (ms) | core median (ms) | window / core | target | result |"
@@ -144,6 +159,14 @@ END {
             "–", "≤ 40 MB", verdict(rssGame / 1024 <= 40))
     row("peak RSS, start-up program with a game loaded (MB)", sprintf("%.1f", rssProgram / 1024),
         "–", "–", "≤ 40 MB", verdict(rssProgram / 1024 <= 40))
+    # The receiver drops a peer that sent nothing after 300 ms (in this run).
+    for (i = 1; i <= nhand; i++) {
+        s = hn[i]; who = s == "one" ? "one silent peer" : "100 silent peers at once"
+        row("hand-over: " who ", all closed (worst " ms(hcw[s]) ")", ms(hc[s]), "–", "–",
+            "≤ 300 + 150 ms", verdict(hc[s] <= 450))
+        row("hand-over: " who ", longest event-loop stall (worst " ms(hgw[s]) ")", ms(hg[s]),
+            "–", "–", "< 100 ms", verdict(hg[s] < 100))
+    }
     # The core benchmarks on their own, at full scale.
     for (i = 1; i <= ncore; i++) {
         name = order[i]

@@ -4,7 +4,10 @@
 # Prints one table, as bench/run.sh does for the desktop: the start on a cold profile,
 # each command from its key or click to the painted frame that shows its result, the
 # roster scrolled top to bottom by PageDown, and the bytes loaded before play, each
-# beside the core's own time for the same work measured in the same page.
+# beside the core's own time for the same work measured in the same page. Then the
+# start and the commands once more with the page's processor slowed down 4 times,
+# as Lighthouse's mobile run does (a mid-range phone's), against a start within a
+# second and every command within one frame.
 #
 # The raw rows stay in build/bench/web/results.tsv.
 set -euo pipefail
@@ -28,6 +31,7 @@ fi
 
 loadBefore=$(cut -d' ' -f1 /proc/loadavg)
 node "$root/bench/web/bench.mjs" --dir "$site" --runs "$runs" >"$results/results.tsv"
+node "$root/bench/web/bench.mjs" --dir "$site" --runs "$runs" --throttle 4 >>"$results/results.tsv"
 
 cpu=$(awk -F': ' '/^model name/ { name = $2 } /^cpu MHz/ { mhz = $2 }
     END { printf "%s at %.0f MHz", name, mhz }' /proc/cpuinfo)
@@ -51,6 +55,8 @@ $1 == "bytes" { files[++nfile] = $2; raw[$2] = $3; gz[$2] = $4; total += $4; tot
 $1 == "cmd" { cmds[++ncmd] = $2; cmdMs[$2] = $3; cmdMax[$2] = $4; cmdFrames[$2] = $5; cmdCore[$2] = $6 }
 $1 == "scroll" { keys = $2; scrollMedian = $3; scrollMax = $4; scrollOver = $5; scrollEnd = $6 }
 $1 == "core" { core[$2] = $3; coreOrder[++ncore] = $2 }
+$1 == "start@4" { slowStarts[++nslow] = $2 }
+$1 == "cmd@4" { slowCmds[++nslowCmd] = $2; slowMs[$2] = $3; slowMax[$2] = $4; slowFrames[$2] = $5 }
 END {
     frame = 16.7
     print "| what | page median (ms) | core median (ms) | target | result |"
@@ -68,6 +74,18 @@ END {
     row(sprintf("PageDown through all rows (%d keys%s): median, largest", keys, scrollEnd ? "" : ", end NOT reached"),
         ms(scrollMedian) ", " ms(scrollMax), "–", "no frame over 16.7 ms",
         verdict(scrollOver == 0 && scrollEnd) (scrollOver ? " (" scrollOver " over)" : ""))
+    # The same with the processor 4 times slower (Chromium'"'"'s CPU throttling).
+    if (nslow) {
+        start = median(slowStarts, nslow)
+        row(sprintf("CPU 4× slower: start to the first roster rows painted, cold profile (median of %d)", nslow),
+            ms(start), "–", "≤ 1000 ms", verdict(start <= 1000))
+    }
+    for (i = 1; i <= nslowCmd; i++) {
+        n = slowCmds[i]
+        if (slowMs[n] < 0) { row("CPU 4× slower: " n, "not offered", "–", "≤ 16.7 ms", "**FAIL**"); failed++; continue }
+        row("CPU 4× slower: " n " (largest " ms(slowMax[n]) ", " slowFrames[n] " frame" (slowFrames[n] == 1 ? "" : "s") ")",
+            ms(slowMs[n]), "–", "≤ 16.7 ms", verdict(slowMs[n] <= frame))
+    }
     row(sprintf("bytes loaded before play, gzipped (%d files; %.1f KB as served)", nfile, totalRaw / 1024),
         sprintf("%.1f KB", total / 1024), "–", "≤ 150 KB", verdict(total / 1024 <= 150))
     for (i = 1; i <= nfile; i++)

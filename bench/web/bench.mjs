@@ -8,7 +8,12 @@
 //   scroll <keys> <median ms> <max ms> <frames over 16.7 ms>
 //   core   <name> <median ms>               the core alone (corebench.ts)
 //
-//   node bench/web/bench.mjs [--dir build/web] [--runs 9]
+//   node bench/web/bench.mjs [--dir build/web] [--runs 9] [--throttle N]
+//
+// --throttle N slows the page's processor down N times (the DevTools protocol's
+// Emulation.setCPUThrottlingRate, as Lighthouse's mobile run does): only the cold
+// starts and the commands are run, and their rows are named start@N, mark@N and
+// cmd@N.
 import { existsSync, readFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -27,6 +32,8 @@ function option(name, fallback) {
 const dir = resolve(option("--dir", join(root, "build", "web")));
 const startRuns = Number(option("--runs", "9"));
 const commandRuns = Number(option("--command-runs", "15"));
+const throttle = Number(option("--throttle", "1"));
+const tag = (kind) => (throttle > 1 ? `${kind}@${throttle}` : kind);
 const say = (text) => process.stderr.write(text + "\n");
 const out = (...fields) => process.stdout.write(fields.join("\t") + "\n");
 
@@ -46,6 +53,15 @@ async function open() {
   const browser = await launch({ viewport: { width: 1280, height: 800 } });
   browsers.push(browser);
   return browser;
+}
+// A new tab, its processor slowed down as --throttle asks before anything loads in it.
+async function newPage(browser) {
+  const page = await browser.newPage();
+  if (throttle > 1) {
+    const session = await page.target().createCDPSession();
+    await session.send("Emulation.setCPUThrottlingRate", { rate: throttle });
+  }
+  return page;
 }
 
 // --- What runs in the page ----------------------------------------------------------------
@@ -227,7 +243,7 @@ async function measure(page, name, coreName, setup, act, { keepBox = false, from
     await settleAll(page);
   }
   times.sort((a, b) => a - b);
-  out("cmd", name, times[Math.floor(times.length / 2)].toFixed(3), times.at(-1).toFixed(3), frames, coreName);
+  out(tag("cmd"), name, times[Math.floor(times.length / 2)].toFixed(3), times.at(-1).toFixed(3), frames, coreName);
   say(`  ${name}: ${times[Math.floor(times.length / 2)].toFixed(2)} ms`);
   // GOALVANTA_BENCH_CHANGES=1: what the last run changed on the screen, and when.
   if (process.env.GOALVANTA_BENCH_CHANGES)
@@ -236,10 +252,10 @@ async function measure(page, name, coreName, setup, act, { keepBox = false, from
 
 try {
   // --- Cold starts ------------------------------------------------------------------------
-  say(`cold starts (${startRuns}, a fresh profile each)`);
+  say(`cold starts (${startRuns}, a fresh profile each${throttle > 1 ? `, processor ${throttle}x slower` : ""})`);
   for (let run = 0; run < startRuns; run++) {
     const browser = await open();
-    const page = await browser.newPage();
+    const page = await newPage(browser);
     await page.evaluateOnNewDocument(probe);
     requests.length = 0;
     const asked = Date.now();
@@ -249,9 +265,9 @@ try {
       firstRows: window.__bench.firstRows,
       mark: performance.getEntriesByName("goalvanta-first-rows")[0]?.startTime ?? -1,
     }));
-    out("start", figures.firstRows.toFixed(3));
-    out("mark", figures.mark.toFixed(3));
-    if (run === 0) {
+    out(tag("start"), figures.firstRows.toFixed(3));
+    out(tag("mark"), figures.mark.toFixed(3));
+    if (run === 0 && throttle === 1) {
       // Everything asked for before the rows were painted (the page, its code, the core,
       // the styles, the icon, the manifest), each as a server would send it gzipped.
       const until = asked + figures.firstRows;
@@ -269,7 +285,7 @@ try {
   // --- Commands ---------------------------------------------------------------------------
   say("commands");
   const browser = await open();
-  const page = await browser.newPage();
+  const page = await newPage(browser);
   await page.evaluateOnNewDocument(probe);
   await page.goto(origin);
   await page.waitForFunction(() => window.__bench.firstRows !== null, { timeout: 20000 });
@@ -454,7 +470,7 @@ try {
       },
       () => page.keyboard.press("Enter"),
     );
-  } else out("cmd", "Enter on a shop row (buy x2 weight)", "-1", "-1", 0, "buy x2 weight");
+  } else out(tag("cmd"), "Enter on a shop row (buy x2 weight)", "-1", "-1", 0, "buy x2 weight");
   await loadSlot(6);
   await shopTab();
   const investigation = (await shopRows()).some((t) => /nvestigat/.test(t));
@@ -472,7 +488,7 @@ try {
       () => page.mouse.click(at.x, at.y, { count: 2 }),
       { from: { type: "dblclick" } },
     );
-  } else out("cmd", "double click on a shop row (investigate)", "-1", "-1", 0, "investigate");
+  } else out(tag("cmd"), "double click on a shop row (investigate)", "-1", "-1", 0, "investigate");
   const selectAll = async () => {
     await page.keyboard.down("Control");
     await page.keyboard.press("a");
@@ -533,58 +549,61 @@ try {
     { keepBox: true },
   );
 
-  // --- Scrolling --------------------------------------------------------------------------
-  say("scrolling the roster by PageDown");
-  await loadSlot(2);
-  await playersTab();
-  await focusRoster();
-  await page.keyboard.press("Home");
-  await quietly();
-  const scrolled = [];
-  for (let i = 0; i < 2000; i++) {
-    await page.evaluate(() => window.__bench.armKey());
-    await page.keyboard.press("PageDown");
-    scrolled.push(await page.evaluate(() => window.__bench.keyResult));
+  // Scrolling and the core alone: the page's own work, not the processor's speed.
+  if (throttle === 1) {
+    // --- Scrolling --------------------------------------------------------------------------
+    say("scrolling the roster by PageDown");
+    await loadSlot(2);
+    await playersTab();
+    await focusRoster();
+    await page.keyboard.press("Home");
+    await quietly();
+    const scrolled = [];
+    for (let i = 0; i < 2000; i++) {
+      await page.evaluate(() => window.__bench.armKey());
+      await page.keyboard.press("PageDown");
+      scrolled.push(await page.evaluate(() => window.__bench.keyResult));
 
-    if (i % 20 === 19) {
-      const atEnd = await page.evaluate(() => {
-        const grid = document.getElementById("roster");
-        return grid.scrollTop + grid.clientHeight >= grid.scrollHeight - 2;
-      });
-      if (atEnd) break;
+      if (i % 20 === 19) {
+        const atEnd = await page.evaluate(() => {
+          const grid = document.getElementById("roster");
+          return grid.scrollTop + grid.clientHeight >= grid.scrollHeight - 2;
+        });
+        if (atEnd) break;
+      }
     }
-  }
-  const reachedEnd = await page.evaluate(() => {
-    const rows = [...document.querySelectorAll('#roster .body [role="row"]')];
-    return rows.some((r) => r.getAttribute("aria-rowindex") === String(10001));
-  });
-  scrolled.sort((a, b) => a - b);
-  out(
-    "scroll",
-    scrolled.length,
-    scrolled[Math.floor(scrolled.length / 2)].toFixed(3),
-    scrolled.at(-1).toFixed(3),
-    scrolled.filter((t) => t > 16.7).length,
-    reachedEnd ? 1 : 0,
-  );
+    const reachedEnd = await page.evaluate(() => {
+      const rows = [...document.querySelectorAll('#roster .body [role="row"]')];
+      return rows.some((r) => r.getAttribute("aria-rowindex") === String(10001));
+    });
+    scrolled.sort((a, b) => a - b);
+    out(
+      "scroll",
+      scrolled.length,
+      scrolled[Math.floor(scrolled.length / 2)].toFixed(3),
+      scrolled.at(-1).toFixed(3),
+      scrolled.filter((t) => t > 16.7).length,
+      reachedEnd ? 1 : 0,
+    );
 
-  // --- The core alone, in the same page -----------------------------------------------------
-  say("the core alone");
-  const bundle = await esbuild.build({
-    entryPoints: [join(here, "corebench.ts")],
-    bundle: true,
-    format: "esm",
-    target: "es2022",
-    write: false,
-    logLevel: "warning",
-  });
-  await page.addScriptTag({ content: bundle.outputFiles[0].text, type: "module" });
-  await page.waitForFunction(() => typeof window.goalvantaCoreBench === "function");
-  const core = await page.evaluate((runs, slots) => window.goalvantaCoreBench(runs, slots), 51, {
-    ...slots,
-    "/slots/02savedata.sav": Array.from(fresh),
-  });
-  for (const [name, ms] of Object.entries(core)) out("core", name, ms.toFixed(4));
+    // --- The core alone, in the same page -----------------------------------------------------
+    say("the core alone");
+    const bundle = await esbuild.build({
+      entryPoints: [join(here, "corebench.ts")],
+      bundle: true,
+      format: "esm",
+      target: "es2022",
+      write: false,
+      logLevel: "warning",
+    });
+    await page.addScriptTag({ content: bundle.outputFiles[0].text, type: "module" });
+    await page.waitForFunction(() => typeof window.goalvantaCoreBench === "function");
+    const core = await page.evaluate((runs, slots) => window.goalvantaCoreBench(runs, slots), 51, {
+      ...slots,
+      "/slots/02savedata.sav": Array.from(fresh),
+    });
+    for (const [name, ms] of Object.entries(core)) out("core", name, ms.toFixed(4));
+  }
   await browser.close();
 } finally {
   // A run that failed leaves no browser or profile behind either.

@@ -100,7 +100,7 @@ say "Linux save of the given game: $(wc -c <"$work/linux/savedata/01savedata.sav
 
 # --- The Windows game, from its zip -------------------------------------------
 # Nothing but the zip's own files: no Qt or runtime folder on the search path.
-unset WINEPATH QT_PLUGIN_PATH
+unset WINEPATH WINEQT_PLUGIN_PATH QT_PLUGIN_PATH
 (cd "$work" && unzip -q "$zip")
 program=$(find "$work" -maxdepth 2 -name goalvanta.exe | head -1)
 [ -n "$program" ] || fail "no goalvanta.exe in the zip"

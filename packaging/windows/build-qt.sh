@@ -32,6 +32,52 @@ options=(
     -DFEATURE_vulkan=OFF
     -DFEATURE_system_zlib=OFF
     -DFEATURE_testlib=ON
+    # Parts of the modules above that neither the game nor its tests use: they
+    # would only lengthen the build. Network: only the local socket and server (no
+    # TLS: its Windows backend is the schannel feature).
+    -DFEATURE_http=OFF
+    -DFEATURE_networkdiskcache=OFF
+    -DFEATURE_dnslookup=OFF
+    -DFEATURE_topleveldomain=OFF
+    -DFEATURE_socks5=OFF
+    -DFEATURE_gssapi=OFF
+    -DFEATURE_sspi=OFF
+    -DFEATURE_schannel=OFF
+    # Gui: no PDF, no document writers or Markdown, no animations from files, no
+    # tray icon, no undo stack.
+    -DFEATURE_pdf=OFF
+    -DFEATURE_textodfwriter=OFF
+    -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF
+    -DFEATURE_movie=OFF
+    -DFEATURE_imageformat_ppm=OFF
+    -DFEATURE_imageformat_xbm=OFF
+    -DFEATURE_systemtrayicon=OFF
+    -DFEATURE_undocommand=OFF
+    # Widgets: none of these widgets or dialogs appear in the game.
+    -DFEATURE_graphicsview=OFF
+    -DFEATURE_calendarwidget=OFF
+    -DFEATURE_datetimeedit=OFF
+    -DFEATURE_mdiarea=OFF
+    -DFEATURE_dial=OFF
+    -DFEATURE_lcdnumber=OFF
+    -DFEATURE_keysequenceedit=OFF
+    -DFEATURE_fontdialog=OFF
+    -DFEATURE_fontcombobox=OFF
+    -DFEATURE_colordialog=OFF
+    -DFEATURE_wizard=OFF
+    -DFEATURE_splashscreen=OFF
+    -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_columnview=OFF
+    -DFEATURE_datawidgetmapper=OFF
+    -DFEATURE_errormessage=OFF
+    -DFEATURE_toolbox=OFF
+    -DFEATURE_syntaxhighlighter=OFF
+    # Nothing sets a style sheet.
+    -DFEATURE_style_stylesheet=OFF
+    # Core: the Gregorian calendar is the only one the game shows.
+    -DFEATURE_jalalicalendar=OFF
+    -DFEATURE_islamiccivilcalendar=OFF
     # Debian's repacked source has no wintab headers.
     -DFEATURE_tabletevent=OFF
     # The windows platform plugin of this version does not compile without OpenGL;

@@ -134,13 +134,19 @@ std::optional<std::string> PrivateInstanceFolder(std::string& error) {
     return own;
 }
 
-// A socket's address holds its path with the terminating zero in 108 bytes. A
-// longer path is reached through a descriptor of its folder: /proc/self/fd/N names
-// that very folder in the process that holds descriptor N, however long its own
-// path, so "/proc/self/fd/N/hTovrinGoalvanta" binds and connects to the socket at
-// the long path in a few bytes. Each process opens the folder for itself.
+// A socket's address holds its path with the terminating zero in 108 bytes, but
+// the toolkit's local server and socket take two bytes less: on a system with
+// abstract socket names they keep room for a leading zero as well, whatever kind of
+// name they are given, and refuse a 107-byte path ("Name error"). Both the
+// listening and the connecting side come through here, so this one threshold keeps
+// them agreeing. A longer path is reached through a descriptor of its folder:
+// /proc/self/fd/N names that very folder in the process that holds descriptor N,
+// however long its own path, so "/proc/self/fd/N/hTovrinGoalvanta" binds and
+// connects to the socket at the long path in a few bytes. Each process opens the
+// folder for itself.
 TSocketAddress::TSocketAddress(const std::string& path) : FPath(path) {
-    if (path.size() < sizeof(sockaddr_un{}.sun_path))
+    constexpr std::size_t LongestSocketPath = sizeof(sockaddr_un{}.sun_path) - 2;
+    if (path.size() <= LongestSocketPath)
         return;
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0)

@@ -1,35 +1,26 @@
-#include "window/Announcer.h"
+#include "window/windows/PlatformAnnounce.h"
 
-#include <oleauto.h>
-#include <unknwn.h>
-#include <windows.h>
+#include "window/Announcer.h"
 
 namespace goalvanta {
 
 namespace {
 
-// UI Automation's notification (Windows 10 1709 and later), looked up at run time so
-// that the game still starts where it is missing. The provider is the window's own
-// host provider: readers take the notification for the foreground window.
-using THostProviderFromHwnd = HRESULT(WINAPI*)(HWND, IUnknown**);
-using TRaiseNotificationEvent = HRESULT(WINAPI*)(IUnknown*, int kind, int processing, BSTR text,
-                                                 BSTR activity);
-constexpr int NotificationKindActionCompleted = 2;
-// A newer sentence replaces one not yet spoken: only the latest outcome matters.
-constexpr int NotificationProcessingMostRecent = 3;
+TUiaNotificationCalls& CurrentCalls() {
+    static TUiaNotificationCalls calls = SystemUiaNotificationCalls();
+    return calls;
+}
 
-struct TUiaCalls {
-    THostProviderFromHwnd HostProviderFromHwnd = nullptr;
-    TRaiseNotificationEvent RaiseNotificationEvent = nullptr;
-};
+} // namespace
 
-const TUiaCalls& UiaCalls() {
-    static const TUiaCalls calls = [] {
-        TUiaCalls found;
+TUiaNotificationCalls SystemUiaNotificationCalls() {
+    static const TUiaNotificationCalls calls = [] {
+        TUiaNotificationCalls found;
+        // Loaded once for the process's life: a module handle the game never frees.
         if (HMODULE uia = ::LoadLibraryW(L"uiautomationcore.dll")) {
-            found.HostProviderFromHwnd = reinterpret_cast<THostProviderFromHwnd>(
+            found.HostProviderFromHwnd = reinterpret_cast<decltype(found.HostProviderFromHwnd)>(
                 reinterpret_cast<void*>(::GetProcAddress(uia, "UiaHostProviderFromHwnd")));
-            found.RaiseNotificationEvent = reinterpret_cast<TRaiseNotificationEvent>(
+            found.RaiseNotificationEvent = reinterpret_cast<decltype(found.RaiseNotificationEvent)>(
                 reinterpret_cast<void*>(::GetProcAddress(uia, "UiaRaiseNotificationEvent")));
         }
         return found;
@@ -37,10 +28,16 @@ const TUiaCalls& UiaCalls() {
     return calls;
 }
 
-} // namespace
+TUiaNotificationCalls UseUiaNotificationCalls(const TUiaNotificationCalls& calls) {
+    const TUiaNotificationCalls before = CurrentCalls();
+    CurrentCalls() = calls;
+    return before;
+}
 
+// Readers take the notification for the foreground window: it is raised on the
+// window's own host provider.
 bool PlatformAnnounce(QWidget& window, const QString& text) {
-    const TUiaCalls& uia = UiaCalls();
+    const TUiaNotificationCalls& uia = CurrentCalls();
     if (uia.HostProviderFromHwnd == nullptr || uia.RaiseNotificationEvent == nullptr)
         return false;
     IUnknown* provider = nullptr;
@@ -49,10 +46,12 @@ bool PlatformAnnounce(QWidget& window, const QString& text) {
         return false;
     BSTR spoken = ::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.utf16()),
                                       static_cast<UINT>(text.size()));
-    BSTR activity = ::SysAllocString(L"Goalvanta.Outcome");
+    BSTR activity = ::SysAllocString(NotificationActivity);
     const HRESULT raised =
-        uia.RaiseNotificationEvent(provider, NotificationKindActionCompleted,
-                                   NotificationProcessingMostRecent, spoken, activity);
+        spoken != nullptr && activity != nullptr
+            ? uia.RaiseNotificationEvent(provider, NotificationKindActionCompleted,
+                                         NotificationProcessingMostRecent, spoken, activity)
+            : E_OUTOFMEMORY;
     ::SysFreeString(activity);
     ::SysFreeString(spoken);
     provider->Release();
