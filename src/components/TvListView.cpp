@@ -326,17 +326,13 @@ int TTvListView::RowHeight() const {
 int TTvListView::HeaderWidthFor(const QString& caption, bool sortMarks) const {
     const auto* sections = static_cast<const TTvHeaderView*>(header());
     int width = sections->SectionWidthFor(caption);
-    if (sortMarks) {
-        // A mark stands before the caption with nothing between them to kern: its
-        // width adds up, which spares measuring each caption once for each mark.
-        QFont bold = header()->font();
-        bold.setBold(true);
-        const QFontMetrics metrics(bold);
-        int mark = 0;
-        for (const std::string& text : {FSortState.SortMarkDown, FSortState.SortMarkUp})
-            mark = std::max(mark, metrics.horizontalAdvance(QString::fromStdString(text)));
-        width += mark;
-    }
+    if (!sortMarks)
+        return width;
+    // Each mark measured with the caption it stands before: beside Arabic letters it
+    // is shaped with them, and beside Japanese ones it may come from their font, so
+    // its width alone does not add up to the header's.
+    for (const std::string& mark : {FSortState.SortMarkDown, FSortState.SortMarkUp})
+        width = std::max(width, sections->SectionWidthFor(QString::fromStdString(mark) + caption));
     return width;
 }
 

@@ -24,6 +24,8 @@
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -327,6 +329,13 @@ QPlainTextEdit* TFormGoalvanta::Memo1() {
     // A caret the arrows move, so that a reader reads the list line by line.
     FMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Its lines run in the window's direction: a right-to-left language's list stands
+    // at the right edge, as its text does in every other control.
+    // The plain text's layout takes its alignment as it is written, not mirrored.
+    QTextOption lines = FMemo->document()->defaultTextOption();
+    lines.setTextDirection(layoutDirection());
+    lines.setAlignment(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading));
+    FMemo->document()->setDefaultTextOption(lines);
     FMemo->setPlainText(FromStd(TGame::SponsorListText()));
     // Tab moves to it from the shop's list, as when it was made with the others.
     PlaceOnPage(FInfoPage, FMemo,

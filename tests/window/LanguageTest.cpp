@@ -39,6 +39,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <functional>
@@ -361,6 +363,10 @@ private slots:
         QCOMPARE(W().PageControl1()->tabBar()->tabRect(0).x() >
                      W().PageControl1()->tabBar()->tabRect(1).x(),
                  rightToLeft);
+        // The Info page's lines stand at the edge their language starts from.
+        QPlainTextEdit* info = W().Memo1();
+        const QTextLine firstLine = info->document()->firstBlock().layout()->lineAt(0);
+        QCOMPARE(firstLine.cursorToX(0) > info->viewport()->width() / 2, rightToLeft);
         // A pair of numbers reads left to right in every language: the points now
         // before the maximum, the place before the count.
         Me().FPoint = 99999;
