@@ -42,6 +42,10 @@ std::string_view TrC(std::string_view context, std::string_view id) {
 }
 
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    return Format(pattern, std::span<const std::string_view>(values.begin(), values.size()));
+}
+
+std::string Format(std::string_view pattern, std::span<const std::string_view> values) {
     std::string text;
     text.reserve(pattern.size() + 16);
     std::size_t next = 0;
@@ -73,7 +77,7 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
             continue;
         }
         if (index < values.size())
-            text += *(values.begin() + index);
+            text += values[index];
         else
             text.append(pattern.substr(i, at + 1 - i));
         i = at;

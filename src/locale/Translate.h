@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ std::string_view TrC(std::string_view context, std::string_view id);
 // that xgettext and msgfmt check). "%%" is a percent sign. A placeholder without a
 // value stays as it is.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values);
+// The same with the values in a list made at run time.
+std::string Format(std::string_view pattern, std::span<const std::string_view> values);
 
 // Marks a text for the catalogs where it is written (a constant), to be said with
 // Tr() where it is used.

@@ -562,6 +562,31 @@ void TGame::Announce(const std::string& text) {
         FScreen.Announce(text);
 }
 
+std::string TGame::SoccerPointText(const TPlayer& opponent) {
+    // TRANSLATORS: shown in the roster in place of the points of an opponent whose
+    // points are hidden.
+    return opponent.FUnknown ? std::string(TrC("points", "unknown"))
+                             : FormatNumber(opponent.FSoccerPoint);
+}
+
+std::string TGame::SponsorListText() {
+    // The wins as SponsorTier counts them, written plain as the list always had them.
+    const std::pair<const char*, int> sponsors[] = {{TrNoop("1st-rate Corp."), 5000},
+                                                    {TrNoop("2nd-rate Corp."), 1000},
+                                                    {TrNoop("3rd-rate Corp."), 100},
+                                                    {TrNoop("4th-rate Corp."), 50},
+                                                    {TrNoop("5th-rate Corp."), 10}};
+    std::string text(Tr("Sponsor List"));
+    for (const auto& [name, wins] : sponsors) {
+        text += "\n\n";
+        text += Tr(name);
+        text += '\n';
+        // TRANSLATORS: the wins that earn a sponsor, on the Info page ("5000 Wins").
+        text += Format(Tr("%s Wins"), {std::to_string(wins)});
+    }
+    return text;
+}
+
 std::string TGame::StatusCountsText(std::int32_t selected, std::int32_t unknowns) {
     // TRANSLATORS: the status bar's count of the selected opponents and of the
     // unknown ones among them. English has two blanks before the parenthesis.

@@ -120,6 +120,12 @@ public:
     // How many opponents' points are hidden.
     std::int32_t CountUnknown() const;
 
+    // A roster cell of the points column: the opponent's points, or "unknown" while
+    // they are hidden.
+    static std::string SoccerPointText(const TPlayer& opponent);
+    // The Info page: the sponsors, best first, each with the wins that earn it.
+    static std::string SponsorListText();
+
     static std::string StatusCountsText(std::int32_t selected, std::int32_t unknowns);
     static std::string StatusPositionText(std::int32_t focused, std::int32_t rows);
     // The sponsor that the wins earn; below 0 or above the roster's size it stays.

@@ -5,6 +5,7 @@
 #include "FakeScreen.h"
 #include "game/GameTables.h"
 #include "game/NumberFormat.h"
+#include "locale/Language.h"
 #include "locale/Translate.h"
 #include "rules/Game.h"
 #include "savedata/SaveGameData.h"
@@ -184,6 +185,72 @@ TEST_F(Locale, TheGameSpeaksTheLanguageAndSavesTheSameBytes) {
         roster.push_back(english.Roster().Items(i));
     german.Roster().AssignRecords(roster);
     EXPECT_EQ(ComposeSaveFile(german.Me(), german.Roster()), englishBytes);
+}
+
+// The player's languages as each platform lists them, most wanted first, against
+// the catalogs there are: the first language served, or English.
+TEST(ChooseLanguage, TheFirstLanguageACatalogServes) {
+    const std::vector<std::string> ten = {"ar", "de", "es",    "fr", "it",
+                                          "ja", "ko", "pt_BR", "ru", "zh_CN"};
+    const std::vector<std::string> withPseudo = {"de", "pt_BR", "en_XA", "ar_XB"};
+    struct Case {
+        std::vector<std::string> Wanted;
+        const std::vector<std::string>& Available;
+        const char* Expected;
+    } cases[] = {
+        {{"de-DE"}, ten, "de"},
+        {{"de"}, ten, "de"},
+        {{"de-AT", "de-Latn-AT", "de"}, ten, "de"}, // Qt's list: each tag with its fallbacks
+        {{"de_DE.UTF-8"}, ten, "de"},               // a POSIX locale name
+        {{"pt-BR"}, ten, "pt_BR"},
+        {{"pt-PT"}, ten, "pt_BR"}, // the language in another region before English
+        {{"pt"}, ten, "pt_BR"},
+        {{"zh-Hans-CN"}, ten, "zh_CN"},
+        {{"zh-CN"}, ten, "zh_CN"},
+        {{"zh_CN.GB18030"}, ten, "zh_CN"},
+        {{"zh"}, ten, "zh_CN"},
+        {{"zh-SG"}, ten, "zh_CN"},
+        {{"zh-TW", "zh-Hant-TW"}, ten, ""}, // Traditional is not Simplified: English
+        {{"zh-Hant-HK", "ja-JP"}, ten, "ja"},
+        {{"sr-Latn-RS", "sr@latin", "ko-KR"}, ten, "ko"},
+        {{"ar-EG"}, ten, "ar"},
+        {{"fr-CA"}, ten, "fr"},
+        {{"tlh-Latn"}, ten, ""}, // unknown: English
+        {{}, ten, ""},
+        {{"en-US", "de-DE"}, ten, ""}, // English comes first: no catalog
+        {{"C"}, ten, ""},
+        {{"tlh", "C", "ar-XB"}, withPseudo, "ar_XB"}, // Qt's list for LANGUAGE=tlh:ar_XB
+        {{"und", "", "*", "fr"}, ten, "fr"}, // no language named: the next entry
+        {{"en-XA"}, withPseudo, "en_XA"},
+        {{"ar-XB"}, withPseudo, "ar_XB"},
+        {{"en-GB", "de"}, withPseudo, ""}, // never a private-use region for another
+        {{"ar-EG"}, withPseudo, ""},
+    };
+    for (const Case& c : cases) {
+        std::string wanted;
+        for (const std::string& tag : c.Wanted)
+            wanted += tag + " ";
+        EXPECT_EQ(ChooseLanguage(c.Wanted, c.Available), c.Expected) << "wanted: " << wanted;
+    }
+}
+
+TEST_F(Locale, TheInfoPageAndTheRosterCellsInTheLanguage) {
+    EXPECT_EQ(TGame::SponsorListText(),
+              "Sponsor List\n\n1st-rate Corp.\n5000 Wins\n\n2nd-rate Corp.\n1000 Wins\n\n"
+              "3rd-rate Corp.\n100 Wins\n\n4th-rate Corp.\n50 Wins\n\n5th-rate Corp.\n10 Wins");
+    EXPECT_EQ(TGame::SoccerPointText({1234567, false, 0}), "1,234,567");
+    EXPECT_EQ(TGame::SoccerPointText({1234567, true, 0}), "unknown");
+    UseCatalog(TCatalog::Parse(MoFile({{"Sponsor List", "Sponsorenliste"},
+                                       {"%s Wins", "%s Siege"},
+                                       {"3rd-rate Corp.", "Drittklassige AG"},
+                                       {std::string("points\x04") + "unknown", "unbekannt"}},
+                                      "de")));
+    SetGroupSeparator(".");
+    const std::string list = TGame::SponsorListText();
+    EXPECT_TRUE(list.starts_with("Sponsorenliste\n\n1st-rate Corp.\n5000 Siege\n")) << list;
+    EXPECT_NE(list.find("\n\nDrittklassige AG\n100 Siege\n\n"), std::string::npos) << list;
+    EXPECT_EQ(TGame::SoccerPointText({1234567, false, 0}), "1.234.567");
+    EXPECT_EQ(TGame::SoccerPointText({1234567, true, 0}), "unbekannt");
 }
 
 } // namespace
