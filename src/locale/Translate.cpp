@@ -91,6 +91,13 @@ bool RightToLeft() {
     return Tr("default:LTR") == "default:RTL";
 }
 
+std::string LeftToRightUnit(std::string text) {
+    if (!RightToLeft())
+        return text;
+    // U+2066 LEFT-TO-RIGHT ISOLATE ... U+2069 POP DIRECTIONAL ISOLATE.
+    return "\u2066" + std::move(text) + "\u2069";
+}
+
 void SetGroupSeparator(std::string separator) {
     TLanguage& language = Language();
     if (language.GroupSeparator == separator)

@@ -47,6 +47,12 @@ constexpr const char* TrNoop(const char* id) {
 // text "default:LTR" as "default:RTL", as the toolkits' catalogs do.
 bool RightToLeft();
 
+// `text` as one unit that reads from left to right, whatever stands around it:
+// in a language written from right to left, a pair of numbers such as
+// "99,999 / 100,001" would otherwise be shown with its numbers swapped. Wrapped in
+// Unicode's left-to-right isolate there; elsewhere `text` as it is.
+std::string LeftToRightUnit(std::string text);
+
 // The digits of numbers are grouped in threes with this separator: the user's
 // number settings, which the front end reads ("," in English, "." in German, a
 // narrow space in French). A save file never holds it.

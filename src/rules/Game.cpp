@@ -511,7 +511,7 @@ TMainPlayerView TGame::MainPlayerView(const TMainPlayer& me) {
     TMainPlayerView view;
     view.Rows = {{
         {std::string(Tr(PointsColumnCaption)),
-         FormatNumber(me.GetPoint()) + " / " + FormatNumber(me.GetMaxPoint())},
+         LeftToRightUnit(FormatNumber(me.GetPoint()) + " / " + FormatNumber(me.GetMaxPoint()))},
         {std::string(Tr("Wins")), FormatNumber(me.FWins)},
         {std::string(Tr("MaxWins")), FormatNumber(me.FMaxWins)},
         {std::string(Tr("Money")), FormatMoney(me.FMoney)},
@@ -597,7 +597,7 @@ std::string TGame::StatusCountsText(std::int32_t selected, std::int32_t unknowns
 std::string TGame::StatusPositionText(std::int32_t focused, std::int32_t rows) {
     if (focused < 0)
         return {};
-    return FormatNumber(std::int64_t{focused} + 1) + " / " + FormatNumber(rows);
+    return LeftToRightUnit(FormatNumber(std::int64_t{focused} + 1) + " / " + FormatNumber(rows));
 }
 
 void TGame::SetStatusBarText() {

@@ -234,6 +234,25 @@ TEST(ChooseLanguage, TheFirstLanguageACatalogServes) {
     }
 }
 
+// Written from right to left, a pair of numbers would show its numbers swapped:
+// the panel's points and the status bar's place are kept as one left-to-right
+// unit there, and are as they were in English.
+TEST_F(Locale, NumberPairsReadLeftToRightInARightToLeftLanguage) {
+    TMainPlayer me;
+    me.FPoint = 99999;
+    me.FMaxPoint = 100001;
+    EXPECT_EQ(TGame::MainPlayerView(me).Rows[0].Value, "99,999 / 100,001");
+    EXPECT_EQ(TGame::StatusPositionText(499, 10000), "500 / 10,000");
+    UseCatalog(TCatalog::Parse(MoFile({{"default:LTR", "default:RTL"}}, "ar")));
+    EXPECT_EQ(TGame::MainPlayerView(me).Rows[0].Value, "\u2066"
+                                                       "99,999 / 100,001"
+                                                       "\u2069");
+    EXPECT_EQ(TGame::StatusPositionText(499, 10000), "\u2066"
+                                                     "500 / 10,000"
+                                                     "\u2069");
+    EXPECT_EQ(TGame::StatusPositionText(-1, 10000), "") << "no focus: nothing to isolate";
+}
+
 TEST_F(Locale, TheInfoPageAndTheRosterCellsInTheLanguage) {
     EXPECT_EQ(TGame::SponsorListText(),
               "Sponsor List\n\n1st-rate Corp.\n5000 Wins\n\n2nd-rate Corp.\n1000 Wins\n\n"
