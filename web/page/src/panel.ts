@@ -13,6 +13,7 @@ export interface PanelActions {
 
 export class Panel {
   private readonly values: HTMLElement[];
+  private readonly names: HTMLElement[];
   private readonly weight = document.getElementById("weight") as HTMLSelectElement;
   private readonly autoRest = document.getElementById("autorest") as HTMLInputElement;
   private readonly selfJudging = document.getElementById("selfjudging") as HTMLInputElement;
@@ -26,6 +27,7 @@ export class Panel {
 
   constructor(actions: PanelActions) {
     this.values = [...document.querySelectorAll<HTMLElement>("#panelrows td")];
+    this.names = [...document.querySelectorAll<HTMLElement>("#panelrows th")];
     this.rows = [...document.querySelectorAll<HTMLElement>("#panelrows tr")];
     // A press on a row takes the keyboard there; Tab arrives on the first row.
     this.list.addEventListener("pointerdown", (event) => {
@@ -61,6 +63,9 @@ export class Panel {
 
   show(view: MainPlayerView): void {
     view.rows.forEach((row, i) => {
+      // The rows' names are the core's, in the game's language.
+      const name = this.names[i];
+      if (name && name.textContent !== row.name) name.textContent = row.name;
       const cell = this.values[i];
       if (cell && this.texts[i] !== row.value) {
         this.texts[i] = row.value;
@@ -84,6 +89,16 @@ export class Panel {
       });
     }
     if (this.weight.selectedIndex !== view.selectedWeight) this.weight.selectedIndex = view.selectedWeight;
+  }
+
+  // The weight box as wide as the longest of every weight's name in the game's language,
+  // owned or not: sized by the names it holds, it would grow as the game fills it.
+  sizeWeightBox(names: readonly string[]): void {
+    const context = document.createElement("canvas").getContext("2d");
+    if (!context) return;
+    context.font = getComputedStyle(this.weight).font;
+    const widest = Math.max(0, ...names.map((name) => context.measureText(name).width));
+    this.weight.style.setProperty("--weight-box", `calc(${Math.ceil(widest)}px + 2.75rem)`);
   }
 
   // The focused row is the selected one, as in the desktop's list (a reader would
