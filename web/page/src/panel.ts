@@ -20,10 +20,12 @@ export class Panel {
   private readonly status0 = document.getElementById("status0") as HTMLElement;
   private readonly status1 = document.getElementById("status1") as HTMLElement;
   private readonly list = document.getElementById("mainplayer") as HTMLElement;
+  private readonly nameColumn = document.querySelector("#mainplayer col.name") as HTMLElement;
   private readonly rows: HTMLElement[];
   private focused = -1;
   private weights: string[] = [];
   private texts: string[] = [];
+  private rowNames = "";
 
   constructor(actions: PanelActions) {
     this.values = [...document.querySelectorAll<HTMLElement>("#panelrows td")];
@@ -62,8 +64,19 @@ export class Panel {
   }
 
   show(view: MainPlayerView): void {
+    // The rows' names are the core's, in the game's language: their column is as wide
+    // as the longest (from the English width up to half the panel), and a name longer
+    // still takes two lines.
+    const rowNames = view.rows.map((row) => row.name).join("\n");
+    if (rowNames !== this.rowNames) {
+      this.rowNames = rowNames;
+      const widest = measure(
+        this.names[0],
+        view.rows.map((row) => row.name),
+      );
+      this.nameColumn.style.width = `min(50%, max(8rem, ${Math.ceil(widest)}px + 1.25rem))`;
+    }
     view.rows.forEach((row, i) => {
-      // The rows' names are the core's, in the game's language.
       const name = this.names[i];
       if (name && name.textContent !== row.name) name.textContent = row.name;
       const cell = this.values[i];
@@ -94,10 +107,7 @@ export class Panel {
   // The weight box as wide as the longest of every weight's name in the game's language,
   // owned or not: sized by the names it holds, it would grow as the game fills it.
   sizeWeightBox(names: readonly string[]): void {
-    const context = document.createElement("canvas").getContext("2d");
-    if (!context) return;
-    context.font = getComputedStyle(this.weight).font;
-    const widest = Math.max(0, ...names.map((name) => context.measureText(name).width));
+    const widest = measure(this.weight, names);
     this.weight.style.setProperty("--weight-box", `calc(${Math.ceil(widest)}px + 2.75rem)`);
   }
 
@@ -117,6 +127,14 @@ export class Panel {
     if (this.status0.textContent !== counts) this.status0.textContent = counts;
     if (this.status1.textContent !== position) this.status1.textContent = position;
   }
+}
+
+// The width of the widest of `texts` in the font of `element`.
+function measure(element: HTMLElement, texts: readonly string[]): number {
+  const context = document.createElement("canvas").getContext("2d");
+  if (!context) return 0;
+  context.font = getComputedStyle(element).font;
+  return Math.max(0, ...texts.map((text) => context.measureText(text).width));
 }
 
 function setBox(box: HTMLInputElement, state: { checked: boolean; enabled: boolean }): void {
