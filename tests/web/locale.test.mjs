@@ -12,9 +12,22 @@
 // one more entry there.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { cpSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { SiteDataBlocked, launch, openGame, root, serve, settled, siteDir, speaks, waitStarted } from "./harness.mjs";
+import {
+  SiteDataBlocked,
+  cleanup,
+  tempDir,
+  launch,
+  openGame,
+  root,
+  serve,
+  settled,
+  siteDir,
+  speaks,
+  waitStarted,
+} from "./harness.mjs";
 
 const MainPathLanguages = ["en_XA", "ar_XB"];
 const Pseudo = ["en_XA", "ar_XB"];
@@ -328,20 +341,33 @@ describe("the page's language", () => {
       [["xx"], "en", null], // no catalog for it
     ];
     for (const [languages, lang, dir] of cases) {
-      const page = await game("", { languages });
+      const context = await browser.createBrowserContext();
       try {
+        const page = await context.newPage();
+        await speaks(page, languages);
+        // Whether the page's English words were unseen while it loaded.
+        await page.evaluateOnNewDocument(() =>
+          document.addEventListener("DOMContentLoaded", () => {
+            window.unseenAtLoad = document.documentElement.classList.contains("translating");
+          }),
+        );
+        await page.goto(server.url);
+        await waitStarted(page);
         const seen = await page.evaluate(() => [
           document.documentElement.lang,
           document.documentElement.getAttribute("dir"),
           document.querySelector('#menubar [data-menu="game"]').textContent,
           document.querySelector('link[rel="manifest"]').getAttribute("href"),
+          window.unseenAtLoad,
+          document.documentElement.classList.contains("translating"),
         ]);
         const english = lang === "en";
         assert.deepEqual(seen.slice(0, 2), [lang, dir], languages.join());
         assert.equal(seen[2] === "Game", english, seen[2]);
         assert.equal(seen[3], english ? "manifest.webmanifest" : `manifest.${lang.replace("-", "_")}.webmanifest`);
+        assert.deepEqual(seen.slice(4), [!english, false], "unseen until in the language, then shown");
       } finally {
-        await page.browserContext().close();
+        await context.close();
       }
     }
   });
@@ -368,6 +394,48 @@ describe("the page's language", () => {
       assert.equal(seen.shown, 2, "the title and the sentence for a page opened from a file");
     } finally {
       await context.close();
+    }
+  });
+
+  test("numbers grouped as the language groups them: German, French, English", async () => {
+    // The folder with two more catalogs, look-alikes under German's and French's names.
+    const dir = tempDir();
+    try {
+      cpSync(siteDir, dir, { recursive: true });
+      for (const language of ["de", "fr"]) {
+        const po = execFileSync("python3", [
+          join(root, "po/pseudo-locale.py"),
+          join(root, "po/goalvanta.pot"),
+          language,
+        ]);
+        execFileSync("msgfmt", ["-o", join(dir, "locale", `${language}.mo`), "-"], { input: po });
+      }
+      const index = join(dir, "index.html");
+      writeFileSync(index, readFileSync(index, "utf8").replace(/data-languages="/, 'data-languages="de fr '));
+      const host = await serve(dir);
+      try {
+        for (const [languages, group] of [
+          [["de-DE"], "."],
+          [["fr-FR"], "\u202f"],
+          [["en-GB"], ","],
+        ]) {
+          const page = await openGame(browser, host.url, { languages });
+          try {
+            const [points, position] = await page.evaluate(() => [
+              document.querySelector("#panel-row-0 td").textContent,
+              document.getElementById("status1").textContent,
+            ]);
+            assert.equal(points, `100${group}000 / 100${group}000`, languages[0]);
+            assert.equal(position, `500 / 10${group}000`, languages[0]);
+          } finally {
+            await page.browserContext().close();
+          }
+        }
+      } finally {
+        await host.closeAll();
+      }
+    } finally {
+      cleanup(dir);
     }
   });
 
