@@ -440,6 +440,7 @@ async function everyText(core, screen) {
     spoken: core.rowSpoken(499),
     info: core.infoText(),
     weights: core.weightNames(),
+    panelNames: core.panelNames(),
     slots: core.saveSlotItems(),
   };
 }
@@ -461,6 +462,7 @@ test("another language: every view of the core anew in it, its numbers grouped i
     arabic.cells[0],
     arabic.cells[2],
     ...arabic.weights,
+    ...arabic.panelNames,
   ])
     assert.ok(pseudo(text.replace(/^[\u25B2\u25BC]/, "")), `not from the catalog: ${JSON.stringify(text)}`);
   // Numbers in the language's grouping; a pair of them one left-to-right unit.

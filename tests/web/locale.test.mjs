@@ -205,7 +205,8 @@ function clipped(page) {
     const select = document.getElementById("weight");
     if (select.getClientRects().length) {
       const context = document.createElement("canvas").getContext("2d");
-      context.font = getComputedStyle(select).font;
+      const style = getComputedStyle(select);
+      context.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
       for (const option of select.options)
         if (context.measureText(option.text).width + 24 > select.clientWidth)
           found.push(`the weight box cuts ${JSON.stringify(option.text)}`);
@@ -273,6 +274,13 @@ describe("the page in the pseudo-locales", () => {
         const page = await game(language, { width });
         try {
           assert.equal(await page.evaluate(() => document.documentElement.lang), tag(language));
+          // Laid out once, in the language, before the first rows: the focused opponent,
+          // scrolled into view then, is still in view (a panel that grew as the game
+          // filled it would have pushed it out).
+          const [row, grid] = await page.evaluate(() =>
+            [".row.focus", ""].map((s) => document.querySelector(`#roster ${s}`).getBoundingClientRect().toJSON()),
+          );
+          assert.ok(row.top >= grid.top && row.bottom <= grid.bottom, JSON.stringify({ row, grid }));
           await winOne(page); // a result, points and money that are not the first game's
           assert.deepEqual(await everyState(page, { plainEnglish, clipped }), { plainEnglish: {}, clipped: {} });
           assert.deepEqual(page.errors, []);

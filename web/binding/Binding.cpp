@@ -314,6 +314,15 @@ EMSCRIPTEN_KEEPALIVE const char* gv_weight_names() {
     return Returned(std::move(packed));
 }
 
+// The main player panel's row names, for the page to lay the panel out before the
+// first game, separated by '\x1f'.
+EMSCRIPTEN_KEEPALIVE const char* gv_panel_names() {
+    std::string packed;
+    for (const auto& row : TGame::MainPlayerView(TMainPlayer()).Rows)
+        packed += (packed.empty() ? "" : std::string(1, FieldEnd)) + row.Name;
+    return Returned(std::move(packed));
+}
+
 // --- The language ---------------------------------------------------------------------------
 
 // Puts the catalog in `bytes` (a .mo file) in use; no bytes: English. 1 when the

@@ -134,6 +134,8 @@ export interface Core {
   infoText(): string;
   // Every weight's name, owned or not, in the weights' order.
   weightNames(): string[];
+  // The main player panel's six row names, before a game fills the panel.
+  panelNames(): string[];
   // A file from outside (drop, launch queue, another tab): loaded as a dropped file
   // is on the desktop (a refused one changes nothing and says "Can not open file.").
   // While a command runs, or before start(), it waits its turn; resolves once it was
@@ -178,6 +180,7 @@ interface Module {
   _gv_accept_path(path: number): number;
   _gv_info_text(): number;
   _gv_weight_names(): number;
+  _gv_panel_names(): number;
   _gv_use_catalog(bytes: number, size: number): number;
   _gv_set_group_separator(separator: number): void;
   _gv_right_to_left(): number;
@@ -506,6 +509,7 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
       ),
     infoText: () => m.UTF8ToString(m._gv_info_text()),
     weightNames: () => m.UTF8ToString(m._gv_weight_names()).split(FieldEnd),
+    panelNames: () => m.UTF8ToString(m._gv_panel_names()).split(FieldEnd),
     openPath: async (path) => {
       if (started && !occupied()) return (await command(Command.OpenPath, 0, path)) === 1 ? "loaded" : "refused";
       // Held back by the core until nothing runs, as on the desktop.

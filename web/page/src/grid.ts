@@ -77,8 +77,14 @@ export class RosterGrid {
     // tab and shown again keeps its sizes and its scroll position (the browser keeps
     // it), so the rows a command changed meanwhile are drawn in that command's own
     // frame, not a frame later from here.
+    // A focused row in view stays in view as the grid shrinks (the menu bar or the panel
+    // taking a second line in a longer language, a window made smaller).
     new ResizeObserver(() => {
-      if (this.measure()) this.draw();
+      const focus = this.core ? this.core.focusedRow() : -1;
+      const wasInView = this.inView(focus);
+      if (!this.measure()) return;
+      if (wasInView && !this.inView(focus)) this.scrollIntoView(focus);
+      this.draw();
     }).observe(grid);
     matchMedia("(pointer: coarse)").addEventListener("change", () => {
       if (this.measure()) this.draw();
@@ -252,6 +258,14 @@ export class RosterGrid {
       this.pendingScroll = Math.max(0, target);
       this.changed();
     }
+  }
+
+  // Whether `row` is drawn whole in the view as last measured.
+  private inView(row: number): boolean {
+    if (row < 0) return false;
+    const top = row * this.rowHeight;
+    const scrollTop = this.pendingScroll ?? this.scrollTop;
+    return top >= scrollTop && top + this.rowHeight <= scrollTop + this.viewHeight;
   }
 
   visibleRows(): number {

@@ -278,6 +278,7 @@ function translatePage(): void {
   if (c) {
     text("#page-info pre", c.infoText());
     panel.sizeWeightBox(c.weightNames());
+    panel.showNames(c.panelNames());
   }
 }
 onLanguage(translatePage);

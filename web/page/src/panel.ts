@@ -64,21 +64,8 @@ export class Panel {
   }
 
   show(view: MainPlayerView): void {
-    // The rows' names are the core's, in the game's language: their column is as wide
-    // as the longest (from the English width up to half the panel), and a name longer
-    // still takes two lines.
-    const rowNames = view.rows.map((row) => row.name).join("\n");
-    if (rowNames !== this.rowNames) {
-      this.rowNames = rowNames;
-      const widest = measure(
-        this.names[0],
-        view.rows.map((row) => row.name),
-      );
-      this.nameColumn.style.width = `min(50%, max(8rem, ${Math.ceil(widest)}px + 1.25rem))`;
-    }
+    this.showNames(view.rows.map((row) => row.name));
     view.rows.forEach((row, i) => {
-      const name = this.names[i];
-      if (name && name.textContent !== row.name) name.textContent = row.name;
       const cell = this.values[i];
       if (cell && this.texts[i] !== row.value) {
         this.texts[i] = row.value;
@@ -102,6 +89,23 @@ export class Panel {
       });
     }
     if (this.weight.selectedIndex !== view.selectedWeight) this.weight.selectedIndex = view.selectedWeight;
+  }
+
+  // The rows' names, the core's in the game's language, shown as soon as the language
+  // is known (before the first game, so that the panel is laid out once): their column
+  // is as wide as the longest (from the English 8rem up to 12rem, about half the panel;
+  // no percentage, which a table's column takes whole), and a name longer still takes
+  // two lines.
+  showNames(names: readonly string[]): void {
+    const key = names.join("\n");
+    if (key === this.rowNames) return;
+    this.rowNames = key;
+    const widest = measure(this.names[0], names);
+    this.nameColumn.style.width = `min(12rem, max(8rem, ${Math.ceil(widest)}px + 1.25rem))`;
+    names.forEach((name, i) => {
+      const cell = this.names[i];
+      if (cell && cell.textContent !== name) cell.textContent = name;
+    });
   }
 
   // The weight box as wide as the longest of every weight's name in the game's language,
@@ -133,7 +137,9 @@ export class Panel {
 function measure(element: HTMLElement, texts: readonly string[]): number {
   const context = document.createElement("canvas").getContext("2d");
   if (!context) return 0;
-  context.font = getComputedStyle(element).font;
+  // The computed style's `font` shorthand is empty in Chromium: from its parts.
+  const style = getComputedStyle(element);
+  context.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
   return Math.max(0, ...texts.map((text) => context.measureText(text).width));
 }
 
