@@ -16,6 +16,12 @@ and the page's web app manifest, each translated through a gettext catalog.
         each language of PO_DIR/LINGUAS, and SCRIPT's English LangStrings in each,
         from the language's catalog PO_DIR/<language>.po.
 
+    documents.py messages CATALOG LANGUAGE < TEXTS.json > TRANSLATED.json
+        The program's texts of the JSON list TEXTS in LANGUAGE, as a JSON object from
+        each English text to its translation (the English where there is none).
+        CATALOG is the language's po/<language>.po or, for a pseudo-locale, the
+        template. For what must be in place before the page's code runs.
+
     documents.py check-markup xhtml|man CATALOG
         Exit 1 when a translation in a document's catalog lacks markup its English
         has, or adds some: an HTML tag (a link and its target, a key), or the manual
@@ -261,8 +267,17 @@ def check_markup(kind, po):
     return wrong == 0
 
 
+def messages(catalog, language):
+    wanted = json.load(sys.stdin)
+    with tempfile.TemporaryDirectory() as work:
+        translated = translations(catalog_for("webmanifest", catalog, language, work), work)
+    json.dump({text: translated.gettext(text) for text in wanted}, sys.stdout, ensure_ascii=False)
+
+
 def main(argv):
-    if len(argv) >= 3 and argv[1] == "texts":
+    if len(argv) == 4 and argv[1] == "messages":
+        messages(argv[2], argv[3])
+    elif len(argv) >= 3 and argv[1] == "texts":
         texts(argv[2], argv[3:])
     elif len(argv) == 4 and argv[1] == "check-markup" and argv[2] in PO4A_OPTIONS:
         sys.exit(0 if check_markup(argv[2], argv[3]) else 1)

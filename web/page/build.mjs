@@ -6,8 +6,13 @@
 // For each language of po/LINGUAS (named as its catalog: de, pt_BR) the help page and
 // the manifest are made in it from the catalogs, as help.<language>.html and
 // manifest.<language>.webmanifest (po/documents.py: po4a and gettext); English stays
-// help.html and manifest.webmanifest. --pseudo-locales adds en_XA and ar_XB, whose
-// every text is a look-alike, for tests. Nothing here needs the network.
+// help.html and manifest.webmanifest. The game's catalog of each, compiled beside the
+// core (<core>/locale/<language>/LC_MESSAGES/goalvanta.mo, by the wasm preset), is
+// copied to locale/<language>.mo for the page to fetch, index.html names the languages
+// (<html data-languages>) and holds, in each, the sentences shown where the page's
+// code cannot load. With no language besides English, index.html is copied as it is.
+// --pseudo-locales adds en_XA and ar_XB, whose every text is a look-alike, for tests.
+// Nothing here needs the network.
 import { build } from "esbuild";
 import { execFile } from "node:child_process";
 import {
@@ -85,6 +90,49 @@ async function translate(format, master, catalog, language, output) {
   await runFile("python3", [join(po, "documents.py"), "translate", format, master, catalog, language, output]);
 }
 
+// The sentences index.html shows where the page's code cannot load (texts.ts, marked for
+// the catalogs there), and "default:LTR", which says the language's direction.
+async function noticeTexts() {
+  const bundled = await build({
+    entryPoints: [join(here, "src", "texts.ts")],
+    bundle: true,
+    format: "esm",
+    write: false,
+    logLevel: "warning",
+  });
+  const { CannotStart } = await import(
+    `data:text/javascript;base64,${Buffer.from(bundled.outputFiles[0].text).toString("base64")}`
+  );
+  return CannotStart;
+}
+
+const escapeHtml = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+
+// The notice's words in `language`, as index.html has them in English.
+async function noticeTemplate(language, english) {
+  const catalog = pseudoLocales.includes(language) ? join(po, "goalvanta.pot") : join(po, `${language}.po`);
+  const wanted = [...Object.values(english), "default:LTR"];
+  const child = execFile("python3", [join(po, "documents.py"), "messages", catalog, language]);
+  child.stdin.end(JSON.stringify(wanted));
+  let out = "";
+  child.stdout.on("data", (chunk) => (out += chunk));
+  const code = await new Promise((done) => child.on("close", done));
+  if (code !== 0) throw new Error(`documents.py messages ${language} failed`);
+  const said = JSON.parse(out);
+  // %1$s and %3$s are commands, %2$s an address, as in the English.
+  const values = ["<code>./dev.sh web serve</code>", "http://127.0.0.1:8080", "<code>python3 -m http.server</code>"];
+  let next = 0;
+  const fromFile = escapeHtml(said[english.fromFile]).replace(
+    /%(?:(\d+)\$)?s/g,
+    (_, n) => values[n ? Number(n) - 1 : next++] ?? "",
+  );
+  const dir = said["default:LTR"] === "default:RTL" ? "rtl" : "ltr";
+  return (
+    `<template data-language="${language}" data-dir="${dir}"><h1 id="cannot-start-title">${escapeHtml(said[english.title])}</h1>` +
+    `<p class="from-file-only">${fromFile}</p><p class="not-from-file">${escapeHtml(said[english.notFromFile])}</p></template>`
+  );
+}
+
 async function translatedDocuments(language, work) {
   const pseudo = pseudoLocales.includes(language);
   const help = pseudo ? join(po, "help", "goalvanta-help.pot") : join(po, "help", `${language}.po`);
@@ -127,7 +175,25 @@ await build({
 });
 
 const copy = (from, to) => copyFileSync(from, join(outDir, to));
-copy(join(here, "index.html"), "index.html");
+const allLanguages = [...languages, ...pseudoLocales];
+if (allLanguages.length === 0) copy(join(here, "index.html"), "index.html");
+else {
+  const english = await noticeTexts();
+  const templates = await Promise.all(allLanguages.map((language) => noticeTemplate(language, english)));
+  const page = readFileSync(join(here, "index.html"), "utf8")
+    .replace('<html lang="en">', `<html lang="en" data-languages="${allLanguages.join(" ")}">`)
+    .replace("</body>", `${templates.join("\n")}\n</body>`);
+  writeFileSync(join(outDir, "index.html"), page);
+  mkdirSync(join(outDir, "locale"));
+  for (const language of allLanguages) {
+    const mo = join(coreDir, "locale", language, "LC_MESSAGES", "goalvanta.mo");
+    if (!existsSync(mo)) {
+      console.error(`build.mjs: ${mo} is missing: build the catalogs first (cmake --build --preset wasm)`);
+      process.exit(1);
+    }
+    copy(mo, join("locale", `${language}.mo`));
+  }
+}
 copy(join(here, "style.css"), "style.css");
 copy(join(here, "manifest.webmanifest"), "manifest.webmanifest");
 writeFileSync(join(outDir, "help.html"), helpPage());
