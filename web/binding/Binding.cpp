@@ -350,7 +350,10 @@ EMSCRIPTEN_KEEPALIVE int gv_right_to_left() {
 
 // A text of the page in the game's language; `context` empty for none.
 EMSCRIPTEN_KEEPALIVE const char* gv_tr(const char* context, const char* id) {
-    return Returned(std::string(TrC(context != nullptr ? context : "", id != nullptr ? id : "")));
+    // Named first: a literal among TrC's arguments would be taken for a text to translate.
+    const char* const inContext = context != nullptr ? context : "";
+    const char* const text = id != nullptr ? id : "";
+    return Returned(std::string(TrC(inContext, text)));
 }
 
 // `pattern` with its placeholders filled from `values`, separated by '\x1f'.
