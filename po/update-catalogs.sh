@@ -19,7 +19,7 @@
 # The marks: Tr("text"), TrC("context", "text"), TrNoop("text") in C++ and
 # TypeScript alike (the page's are turned into JavaScript first, which xgettext
 # reads); QTr("text") and QTrC("context", "text") in the desktop's Qt code. Debian's
-# gettext and po4a (po/documents.py); esbuild from the page's npm packages.
+# gettext and po4a (po/documents.py); TypeScript from the page's npm packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 template=po/goalvanta.pot
@@ -36,20 +36,40 @@ xgettext_common=(--from-code=UTF-8 --add-comments=TRANSLATORS: --sort-by-file
 mapfile -t cpp < <(git ls-files 'src/*.cpp' 'src/*.h' 'web/binding/*.cpp' 'web/binding/*.h')
 xgettext "${xgettext_common[@]}" --language=C++ -o "$work/cpp.pot" "${cpp[@]}"
 
-# The page's sources, without their types, keep their file names and lines.
+# The page's sources, without their types, read as JavaScript.
 mapfile -t page < <(git ls-files 'web/page/src/*.ts')
 parts=("$work/cpp.pot")
 if [ ${#page[@]} -gt 0 ]; then
-    esbuild=web/page/node_modules/.bin/esbuild
-    [ -x "$esbuild" ] || { echo "update-catalogs: run npm ci in web/page first" >&2; exit 2; }
-    for file in "${page[@]}"; do
-        mkdir -p "$work/js/$(dirname "$file")"
-        "$esbuild" "$file" --loader:.ts=ts --log-level=error \
-            --outfile="$work/js/${file%.ts}.js"
-    done
+    # TypeScript's own transpiler, which keeps the comments (a TRANSLATORS: note among
+    # them) where esbuild drops most.
+    typescript=web/page/node_modules/typescript
+    [ -d "$typescript" ] || { echo "update-catalogs: run npm ci in web/page first" >&2; exit 2; }
+    node -e '
+        const ts = require(process.argv[1]);
+        const { readFileSync, writeFileSync, mkdirSync } = require("node:fs");
+        const { dirname, join } = require("node:path");
+        for (const file of process.argv.slice(3)) {
+            const out = join(process.argv[2], file.replace(/\.ts$/, ".js"));
+            mkdirSync(dirname(out), { recursive: true });
+            const js = ts.transpileModule(readFileSync(file, "utf8"), {
+                compilerOptions: { target: ts.ScriptTarget.ES2022, removeComments: false },
+            }).outputText;
+            writeFileSync(out, js);
+        }' "$PWD/$typescript" "$work/js" "${page[@]}"
     (cd "$work/js" && xgettext "${xgettext_common[@]}" --language=JavaScript \
         -o "$work/page.pot" "${page[@]/%.ts/.js}")
-    [ -f "$work/page.pot" ] && parts+=("$work/page.pot")
+    # The lines are the JavaScript's: each text points at its .ts file alone.
+    if [ -f "$work/page.pot" ]; then
+        awk '/^#: / {
+                 line = "#:"; delete seen
+                 for (i = 2; i <= NF; i++) {
+                     sub(/\.js:[0-9]+$/, ".ts", $i)
+                     if (!seen[$i]++) line = line " " $i
+                 }
+                 print line; next
+             } { print }' "$work/page.pot" >"$work/page-ts.pot"
+        parts+=("$work/page-ts.pot")
+    fi
 fi
 # The desktop files, which xgettext reads itself (the metainfo and the file type by
 # the ITS rules of appstream and shared-mime-info), and the texts of the page's

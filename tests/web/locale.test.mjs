@@ -29,8 +29,12 @@ import {
   waitStarted,
 } from "./harness.mjs";
 
-const MainPathLanguages = ["en_XA", "ar_XB"];
+const MainPathLanguages = ["de", "ar", "en_XA", "ar_XB"];
 const Pseudo = ["en_XA", "ar_XB"];
+const Linguas = readFileSync(join(root, "po", "LINGUAS"), "utf8")
+  .split("\n")
+  .map((line) => line.replace(/#.*/, "").trim())
+  .filter(Boolean);
 const tag = (language) => language.replace(/_/g, "-");
 
 let server;
@@ -344,7 +348,8 @@ describe("the page's language", () => {
   test("follows the browser's languages, as the desktop matches them", async () => {
     const cases = [
       [["ar-XB", "en"], "ar-XB", "rtl"],
-      [["fr-FR", "en-XA"], "en-XA", null],
+      [["fr-FR", "en-XA"], "fr", null],
+      [["xx", "en-XA"], "en-XA", null], // the first with a catalog
       [["en-US", "ar-XB"], "en", null], // English first: English
       [["xx"], "en", null], // no catalog for it
     ];
@@ -475,10 +480,10 @@ describe("the page's language", () => {
       await page.click("#tab-shop");
       await page.waitForSelector("#shop .row");
       const listed = await chooseLanguage(page, "ar_XB");
+      // English first, then the languages in po/LINGUAS's order, then the pseudo-locales.
       assert.deepEqual(listed, [
         ["", "en", true],
-        ["en_XA", "en-XA", false],
-        ["ar_XB", "ar-XB", false],
+        ...[...Linguas, ...Pseudo].map((language) => [language, tag(language), false]),
       ]);
       const [lang, shop, wins] = await state(page);
       assert.deepEqual([lang, /^\u200f?\[/.test(shop), /^\u200f?\[/.test(wins)], ["ar-XB", true, true]);
@@ -555,7 +560,13 @@ describe("the main paths in each language", () => {
           box.buttons.map(([value]) => value),
           ["ok", "cancel"],
         );
-        assert.ok(box.buttons.every(([, text]) => text && text !== "OK" && text !== "Cancel"));
+        // In the language ("OK" is German's own word for it too: only a pseudo-locale's
+        // differs from the English for certain).
+        for (const [value, text] of box.buttons)
+          assert.ok(
+            text && (text !== { ok: "OK", cancel: "Cancel" }[value] || (value === "ok" && !Pseudo.includes(language))),
+            text,
+          );
         assert.equal(box.focused, "cancel");
         await answer(page, "cancel");
         await chooseItem(page, "load", 0);

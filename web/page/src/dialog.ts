@@ -5,14 +5,16 @@
 import type { Answer, Buttons, Icon } from "./core";
 import { Format, Tr, TrC, TrNoop, ownName, languageTag } from "./language";
 
-// TRANSLATORS: the buttons of the game's message boxes.
-const Labels: Record<Answer, string> = {
-  ok: TrNoop("OK"),
-  cancel: TrNoop("Cancel"),
-  yes: TrNoop("Yes"),
-  no: TrNoop("No"),
+// The buttons of the game's message boxes, looked up when shown.
+const Labels: Record<Answer, () => string> = {
+  ok: () => TrC("button", "OK"),
+  cancel: () => TrC("button", "Cancel"),
+  yes: () =>
+    // TRANSLATORS: the buttons of the game's message boxes (Yes, No, Cancel).
+    TrC("button", "Yes"),
+  no: () => TrC("button", "No"),
 };
-const label = (answer: Answer) => TrC("button", Labels[answer]);
+const label = (answer: Answer) => Labels[answer]();
 const Sets: Record<Buttons, { answers: Answer[]; default: Answer; escape: Answer }> = {
   ok: { answers: ["ok"], default: "ok", escape: "ok" },
   okcancel: { answers: ["ok", "cancel"], default: "cancel", escape: "cancel" },
