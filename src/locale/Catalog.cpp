@@ -79,6 +79,13 @@ std::optional<TCatalog> TCatalog::Parse(std::span<const std::uint8_t> bytes) {
     // Each entry takes 8 bytes of each table: a count the file cannot hold is a lie.
     if (*count > bytes.size() / 16)
         return std::nullopt;
+    // Both tables lie whole within the file: checked before any entry is read, so that
+    // no offset sum can wrap around where a size is 32 bits wide (the browser's).
+    const auto holds = [&](std::uint32_t table) {
+        return table <= bytes.size() && (bytes.size() - table) / 8 >= *count;
+    };
+    if (!holds(*originals) || !holds(*translations))
+        return std::nullopt;
 
     TCatalog catalog;
     catalog.FTranslations.reserve(*count);

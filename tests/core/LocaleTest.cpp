@@ -65,6 +65,9 @@ TEST_F(Locale, ABrokenCatalogIsRefusedWhole) {
     auto offset = good;
     offset[28 + 8 * 1 + 4 + 3] = 0xff; // the second original's offset, far past the end
     bad.push_back({"an offset beyond the file", offset});
+    auto table = good;
+    table[12 + 3] = 0xff; // the originals' table starts near 4 GiB: its entries would wrap
+    bad.push_back({"a table beyond the file", table});
     auto unterminated = good;
     unterminated.back() = 'x';
     bad.push_back({"a text without its zero", unterminated});
