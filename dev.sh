@@ -28,15 +28,23 @@ cd "$(dirname "$0")"
 # emscripten (with its googletest sources) and chromium: the browser edition, built
 # and tested (node itself is the machine's; the page's npm packages come from
 # web/page/package-lock.json, and nothing downloads a browser of its own).
+# gettext and po4a: the catalogs, and every document made in their languages;
+# qt6-translations-l10n: the toolkit's own dialogs and buttons in the player's
+# language; fonts-noto-cjk and fonts-noto-core: the fonts a Chinese, Japanese,
+# Korean or Arabic player has, for the window's tests and screenshots in those
+# languages.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          gettext qt6-translations-l10n fonts-noto-cjk fonts-noto-core
           qt6-base-dev xvfb xauth xdotool libnss-wrapper desktop-file-utils appstream
           shared-mime-info dpkg-dev lintian devscripts libglib2.0-bin man-db
           at-spi2-core python3-pyatspi dbus-daemon orca speech-dispatcher openbox x11-utils
-          emscripten googletest chromium python3)
+          emscripten googletest chromium python3 po4a)
 # Debian's mingw-w64 with POSIX threads; Qt's own source and the host tools that
-# build it; NSIS for the installer; Wine and an X server for the tests.
+# build it; NSIS for the installer; Wine and an X server for the tests; gettext
+# for the catalogs and Qt's translations to ship beside them.
 windows_packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev-tools
-                  googletest nsis wine wine64 xvfb xdotool fonts-dejavu-core unzip zip python3)
+                  googletest nsis wine wine64 xvfb xdotool fonts-dejavu-core unzip zip python3
+                  gettext qt6-translations-l10n)
 fuzz_packages=(clang-14 libclang-rt-14-dev) # libclang-rt-14-dev holds libFuzzer
 
 install_missing() {

@@ -16,6 +16,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 site=${1:-$root/build/web}
 results=$root/build/bench/web
 runs=${GOALVANTA_BENCH_RUNS:-9} # cold starts; the median is reported
+# The browser's languages, e.g. de-DE,de: a start in a language other than English.
+languages=${GOALVANTA_BENCH_LANGUAGES:-}
 mkdir -p "$results"
 
 say() { printf '%s\n' "$*" >&2; }
@@ -30,8 +32,8 @@ if [[ ! -d $root/web/page/node_modules/puppeteer-core ]]; then
 fi
 
 loadBefore=$(cut -d' ' -f1 /proc/loadavg)
-node "$root/bench/web/bench.mjs" --dir "$site" --runs "$runs" >"$results/results.tsv"
-node "$root/bench/web/bench.mjs" --dir "$site" --runs "$runs" --throttle 4 >>"$results/results.tsv"
+node "$root/bench/web/bench.mjs" --dir "$site" --runs "$runs" --languages "$languages" >"$results/results.tsv"
+node "$root/bench/web/bench.mjs" --dir "$site" --runs "$runs" --throttle 4 --languages "$languages" >>"$results/results.tsv"
 
 cpu=$(awk -F': ' '/^model name/ { name = $2 } /^cpu MHz/ { mhz = $2 }
     END { printf "%s at %.0f MHz", name, mhz }' /proc/cpuinfo)
@@ -71,9 +73,11 @@ END {
         row(n " (largest " ms(cmdMax[n]) ", " cmdFrames[n] " frame" (cmdFrames[n] == 1 ? "" : "s") ")", ms(cmdMs[n]),
             core_ms(cmdCore[n]), "≤ 16.7 ms", verdict(cmdMs[n] <= frame))
     }
-    row(sprintf("PageDown through all rows (%d keys%s): median, largest", keys, scrollEnd ? "" : ", end NOT reached"),
-        ms(scrollMedian) ", " ms(scrollMax), "–", "no frame over 16.7 ms",
-        verdict(scrollOver == 0 && scrollEnd) (scrollOver ? " (" scrollOver " over)" : ""))
+    # Measured only in English (bench.mjs --languages measures the starts alone).
+    if (keys != "")
+        row(sprintf("PageDown through all rows (%d keys%s): median, largest", keys, scrollEnd ? "" : ", end NOT reached"),
+            ms(scrollMedian) ", " ms(scrollMax), "–", "no frame over 16.7 ms",
+            verdict(scrollOver == 0 && scrollEnd) (scrollOver ? " (" scrollOver " over)" : ""))
     # The same with the processor 4 times slower (Chromium'"'"'s CPU throttling).
     if (nslow) {
         start = median(slowStarts, nslow)

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${2:-build/fuzz}
-targets=(savefile handover)
+targets=(savefile handover catalog)
 
 # New inputs found on the way go to a scratch folder, not into the repository.
 work=$(mktemp -d)

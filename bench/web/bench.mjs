@@ -8,18 +8,22 @@
 //   scroll <keys> <median ms> <max ms> <frames over 16.7 ms>
 //   core   <name> <median ms>               the core alone (corebench.ts)
 //
-//   node bench/web/bench.mjs [--dir build/web] [--runs 9] [--throttle N]
+//   node bench/web/bench.mjs [--dir build/web] [--runs 9] [--throttle N] [--languages de-DE,de]
 //
 // --throttle N slows the page's processor down N times (the DevTools protocol's
 // Emulation.setCPUThrottlingRate, as Lighthouse's mobile run does): only the cold
 // starts and the commands are run, and their rows are named start@N, mark@N and
 // cmd@N.
+//
+// --languages: the browser's languages (navigator.languages): the cold starts and the
+// bytes before play of a page that speaks another language than English (its catalog
+// is fetched then), and nothing more.
 import { existsSync, readFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { createRequire } from "node:module";
 import { gzipSync } from "node:zlib";
-import { launch, root, serve } from "../../tests/web/harness.mjs";
+import { launch, root, serve, speaks } from "../../tests/web/harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(root, "web", "page", "package.json"));
@@ -34,6 +38,7 @@ const startRuns = Number(option("--runs", "9"));
 const commandRuns = Number(option("--command-runs", "15"));
 const throttle = Number(option("--throttle", "1"));
 const tag = (kind) => (throttle > 1 ? `${kind}@${throttle}` : kind);
+const languages = (option("--languages", "") ?? "").split(",").filter(Boolean);
 const say = (text) => process.stderr.write(text + "\n");
 const out = (...fields) => process.stdout.write(fields.join("\t") + "\n");
 
@@ -57,6 +62,7 @@ async function open() {
 // A new tab, its processor slowed down as --throttle asks before anything loads in it.
 async function newPage(browser) {
   const page = await browser.newPage();
+  if (languages.length) await speaks(page, languages);
   if (throttle > 1) {
     const session = await page.target().createCDPSession();
     await session.send("Emulation.setCPUThrottlingRate", { rate: throttle });
@@ -282,329 +288,333 @@ try {
     await browser.close();
   }
 
-  // --- Commands ---------------------------------------------------------------------------
-  say("commands");
-  const browser = await open();
-  const page = await newPage(browser);
-  await page.evaluateOnNewDocument(probe);
-  await page.goto(origin);
-  await page.waitForFunction(() => window.__bench.firstRows !== null, { timeout: 20000 });
-  const none = async () => {};
-  const roster = '#roster .body [role="row"]';
-  const focusRoster = async () => {
-    await page.evaluate(() => document.getElementById("roster").focus());
-  };
-  const playersTab = () => click(page, '[role="tab"]', "Players");
-  const shopTab = () => click(page, '[role="tab"]', "Shop");
+  // The commands find the page's menus and buttons by their English names: in another
+  // language only the starts and the bytes are measured.
+  if (languages.length === 0) {
+    // --- Commands ---------------------------------------------------------------------------
+    say("commands");
+    const browser = await open();
+    const page = await newPage(browser);
+    await page.evaluateOnNewDocument(probe);
+    await page.goto(origin);
+    await page.waitForFunction(() => window.__bench.firstRows !== null, { timeout: 20000 });
+    const none = async () => {};
+    const roster = '#roster .body [role="row"]';
+    const focusRoster = async () => {
+      await page.evaluate(() => document.getElementById("roster").focus());
+    };
+    const playersTab = () => click(page, '[role="tab"]', "Players");
+    const shopTab = () => click(page, '[role="tab"]', "Shop");
 
-  // The n-th item of the open menu (the slot menus: slot n).
-  const nthItem = async (n) => {
-    const at = await center(
-      page,
-      (i) => document.querySelectorAll('[role="menu"]:not([hidden]) [role="menuitem"]')[i],
-      n,
+    // The n-th item of the open menu (the slot menus: slot n).
+    const nthItem = async (n) => {
+      const at = await center(
+        page,
+        (i) => document.querySelectorAll('[role="menu"]:not([hidden]) [role="menuitem"]')[i],
+        n,
+      );
+      await page.mouse.click(at.x, at.y);
+    };
+    const saveSlot = async (slot) => {
+      await openMenu(page, "Save");
+      await nthItem(slot);
+      await settleAll(page);
+    };
+    const loadSlot = async (slot) => {
+      await openMenu(page, "Load");
+      await nthItem(slot);
+      await settleAll(page);
+    };
+    // The states the desktop's benchmark sets up in the game's memory, here as saved games
+    // in the slots (a new game's bytes with the main player's or the opponents' fields
+    // changed), loaded from the Load menu before each run: 2 a new game, 3 a champion to
+    // win every match, 4 tired with money to rest, 5 rich with no weights, 6 every
+    // opponent hidden and money for the investigation.
+    await openMenu(page, "Game");
+    await menuItem(page, "New");
+    await settleAll(page);
+    await saveSlot(2);
+    const fresh = Buffer.from(
+      await page.evaluate(
+        () =>
+          new Promise((resolve, reject) => {
+            const open = indexedDB.open("goalvanta");
+            open.onerror = () => reject(open.error);
+            open.onsuccess = () => {
+              const get = open.result.transaction("slots").objectStore("slots").get("/slots/02savedata.sav");
+              get.onsuccess = () => resolve(Array.from(get.result));
+              get.onerror = () => reject(get.error);
+            };
+          }),
+      ),
     );
-    await page.mouse.click(at.x, at.y);
-  };
-  const saveSlot = async (slot) => {
-    await openMenu(page, "Save");
-    await nthItem(slot);
-    await settleAll(page);
-  };
-  const loadSlot = async (slot) => {
-    await openMenu(page, "Load");
-    await nthItem(slot);
-    await settleAll(page);
-  };
-  // The states the desktop's benchmark sets up in the game's memory, here as saved games
-  // in the slots (a new game's bytes with the main player's or the opponents' fields
-  // changed), loaded from the Load menu before each run: 2 a new game, 3 a champion to
-  // win every match, 4 tired with money to rest, 5 rich with no weights, 6 every
-  // opponent hidden and money for the investigation.
-  await openMenu(page, "Game");
-  await menuItem(page, "New");
-  await settleAll(page);
-  await saveSlot(2);
-  const fresh = Buffer.from(
+    const Me = 126; // the header's length: the main player's record follows
+    const Opponents = Me + 27;
+    const variant = (change) => {
+      const bytes = Buffer.from(fresh);
+      change(bytes);
+      return Array.from(bytes);
+    };
+    const MaxPointCap = 2000000001;
+    const slots = {
+      "/slots/03savedata.sav": variant((b) => {
+        b.writeInt32LE(MaxPointCap, Me + 0);
+        b.writeInt32LE(MaxPointCap, Me + 4);
+        b.writeInt32LE(1000000000, Me + 8);
+        b[Me + 12] |= 1; // AutoRest owned
+        b[Me + 13] |= 1; // and on
+        b[Me + 16] = 0; // no weight
+      }),
+      "/slots/04savedata.sav": variant((b) => {
+        b.writeInt32LE(1, Me + 4);
+        b.writeInt32LE(1000, Me + 8);
+      }),
+      "/slots/05savedata.sav": variant((b) => {
+        b.writeInt32LE(1000000, Me + 8);
+        b[Me + 16] = 0;
+        b.writeUInt16LE(1, Me + 17); // "None" only
+      }),
+      "/slots/06savedata.sav": variant((b) => {
+        b.writeInt32LE(MaxPointCap, Me + 0);
+        b.writeInt32LE(1000000, Me + 8);
+        for (let at = Opponents; at + 6 <= b.length; at += 6) b[at + 4] = 1;
+      }),
+    };
     await page.evaluate(
-      () =>
+      (slots) =>
         new Promise((resolve, reject) => {
           const open = indexedDB.open("goalvanta");
-          open.onerror = () => reject(open.error);
           open.onsuccess = () => {
-            const get = open.result.transaction("slots").objectStore("slots").get("/slots/02savedata.sav");
-            get.onsuccess = () => resolve(Array.from(get.result));
-            get.onerror = () => reject(get.error);
+            const tx = open.result.transaction("slots", "readwrite");
+            for (const [key, bytes] of Object.entries(slots)) tx.objectStore("slots").put(new Uint8Array(bytes), key);
+            tx.oncomplete = () => resolve();
+            tx.onerror = () => reject(tx.error);
           };
         }),
-    ),
-  );
-  const Me = 126; // the header's length: the main player's record follows
-  const Opponents = Me + 27;
-  const variant = (change) => {
-    const bytes = Buffer.from(fresh);
-    change(bytes);
-    return Array.from(bytes);
-  };
-  const MaxPointCap = 2000000001;
-  const slots = {
-    "/slots/03savedata.sav": variant((b) => {
-      b.writeInt32LE(MaxPointCap, Me + 0);
-      b.writeInt32LE(MaxPointCap, Me + 4);
-      b.writeInt32LE(1000000000, Me + 8);
-      b[Me + 12] |= 1; // AutoRest owned
-      b[Me + 13] |= 1; // and on
-      b[Me + 16] = 0; // no weight
-    }),
-    "/slots/04savedata.sav": variant((b) => {
-      b.writeInt32LE(1, Me + 4);
-      b.writeInt32LE(1000, Me + 8);
-    }),
-    "/slots/05savedata.sav": variant((b) => {
-      b.writeInt32LE(1000000, Me + 8);
-      b[Me + 16] = 0;
-      b.writeUInt16LE(1, Me + 17); // "None" only
-    }),
-    "/slots/06savedata.sav": variant((b) => {
-      b.writeInt32LE(MaxPointCap, Me + 0);
-      b.writeInt32LE(1000000, Me + 8);
-      for (let at = Opponents; at + 6 <= b.length; at += 6) b[at + 4] = 1;
-    }),
-  };
-  await page.evaluate(
-    (slots) =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open("goalvanta");
-        open.onsuccess = () => {
-          const tx = open.result.transaction("slots", "readwrite");
-          for (const [key, bytes] of Object.entries(slots)) tx.objectStore("slots").put(new Uint8Array(bytes), key);
-          tx.oncomplete = () => resolve();
-          tx.onerror = () => reject(tx.error);
-        };
-      }),
-    slots,
-  );
-  // The page reads the slots as it starts.
-  await page.reload();
-  await page.waitForFunction(() => window.__bench.firstRows !== null, { timeout: 20000 });
+      slots,
+    );
+    // The page reads the slots as it starts.
+    await page.reload();
+    await page.waitForFunction(() => window.__bench.firstRows !== null, { timeout: 20000 });
 
-  await measure(
-    page,
-    "new game (Game > New)",
-    "new game",
-    () => openMenu(page, "Game"),
-    () => menuItem(page, "New"),
-  );
-  await measure(page, "header click: vs Result", "header: vs Result", none, () =>
-    click(page, '[role="columnheader"] button', "vs Result"),
-  );
-  await measure(page, "header click: Soccer Point", "header: Soccer Point", none, () =>
-    click(page, '[role="columnheader"] button', "Soccer Point"),
-  );
-  await measure(
-    page,
-    "Select the poorest",
-    "select the poorest",
-    () => openMenu(page, "Players"),
-    () => menuItem(page, "Select the poorest"),
-  );
-  await measure(
-    page,
-    "Select the next unknown",
-    "select the next unknown",
-    async () => {
-      await loadSlot(6);
-      await openMenu(page, "Players");
-    },
-    () => menuItem(page, "Select the next unknown"),
-  );
-  await measure(
-    page,
-    "Space (rest)",
-    "rest",
-    async () => {
-      await loadSlot(4);
-      await playersTab();
-      await focusRoster();
-    },
-    () => page.keyboard.press("Space"),
-  );
-  await measure(
-    page,
-    "click on the Shop tab",
-    "shop shown",
-    async () => {
-      await playersTab();
-    },
-    () => shopTab(),
-  );
-  const shopRows = async () =>
-    page.$$eval('#shop [role="row"]', (rows) => rows.map((r) => r.textContent.trim()).filter((t) => t));
-  await loadSlot(5);
-  await shopTab();
-  const offers = await shopRows();
-  say(`  the shop offers: ${offers.join(" | ")}`);
-  const buyRow = async (pattern, how) => {
-    const index = (await shopRows()).findIndex((t) => pattern.test(t));
-    if (index < 0) return false;
-    const at = await center(
-      page,
-      (i) => [...document.querySelectorAll('#shop [role="row"]')].filter((r) => r.textContent.trim())[i],
-      index,
-    );
-    if (how === "enter") {
-      await page.mouse.click(at.x, at.y);
-      return true;
-    }
-    return at;
-  };
-  if (await buyRow(/x2 weight/, "enter")) {
     await measure(
       page,
-      "Enter on a shop row (buy x2 weight)",
-      "buy x2 weight",
-      async () => {
-        await loadSlot(5);
-        await shopTab();
-        await buyRow(/x2 weight/, "enter");
-      },
-      () => page.keyboard.press("Enter"),
+      "new game (Game > New)",
+      "new game",
+      () => openMenu(page, "Game"),
+      () => menuItem(page, "New"),
     );
-  } else out(tag("cmd"), "Enter on a shop row (buy x2 weight)", "-1", "-1", 0, "buy x2 weight");
-  await loadSlot(6);
-  await shopTab();
-  const investigation = (await shopRows()).some((t) => /nvestigat/.test(t));
-  if (investigation) {
-    let at;
+    await measure(page, "header click: vs Result", "header: vs Result", none, () =>
+      click(page, '[role="columnheader"] button', "vs Result"),
+    );
+    await measure(page, "header click: Soccer Point", "header: Soccer Point", none, () =>
+      click(page, '[role="columnheader"] button', "Soccer Point"),
+    );
     await measure(
       page,
-      "double click on a shop row (investigate)",
-      "investigate",
+      "Select the poorest",
+      "select the poorest",
+      () => openMenu(page, "Players"),
+      () => menuItem(page, "Select the poorest"),
+    );
+    await measure(
+      page,
+      "Select the next unknown",
+      "select the next unknown",
       async () => {
         await loadSlot(6);
-        await shopTab();
-        at = await buyRow(/nvestigat/, "point");
+        await openMenu(page, "Players");
       },
-      () => page.mouse.click(at.x, at.y, { count: 2 }),
-      { from: { type: "dblclick" } },
+      () => menuItem(page, "Select the next unknown"),
     );
-  } else out(tag("cmd"), "double click on a shop row (investigate)", "-1", "-1", 0, "investigate");
-  const selectAll = async () => {
-    await page.keyboard.down("Control");
-    await page.keyboard.press("a");
-    await page.keyboard.up("Control");
-  };
-  await measure(
-    page,
-    "Ctrl+A (all 10000 selected)",
-    "select all",
-    async () => {
-      await loadSlot(3);
-      await playersTab();
-      await focusRoster();
-      // One row selected: a load keeps the selection the last run left.
-      await page.keyboard.press("Home");
-    },
-    selectAll,
-  );
-  await measure(
-    page,
-    "Enter after Ctrl+A (10000 wins)",
-    "select all, play",
-    async () => {
-      await loadSlot(3);
-      await playersTab();
-      await focusRoster();
-      await selectAll();
-    },
-    () => page.keyboard.press("Enter"),
-    { from: { type: "keydown", key: "Enter" } },
-  );
-  await measure(
-    page,
-    "load a slot",
-    "load a slot",
-    () => openMenu(page, "Load"),
-    () => nthItem(2),
-  );
-  // The desktop's figure runs from the menu item through its box's Ok; here the two
-  // are timed apart (the box is answered by a click that the benchmark sends).
-  await measure(
-    page,
-    "save to a slot: the item, to the question painted",
-    "save to a slot (rewrite, Ok)",
-    () => openMenu(page, "Save"),
-    () => nthItem(2),
-  );
-  await measure(
-    page,
-    "save to a slot: Ok, to the slot written and painted",
-    "save to a slot (rewrite, Ok)",
-    async () => {
-      await openMenu(page, "Save");
-      await nthItem(2);
-      await page.waitForSelector("dialog[open]");
-    },
-    () => answer(page, "OK"),
-    { keepBox: true },
-  );
-
-  // Scrolling and the core alone: the page's own work, not the processor's speed.
-  if (throttle === 1) {
-    // --- Scrolling --------------------------------------------------------------------------
-    say("scrolling the roster by PageDown");
-    await loadSlot(2);
-    await playersTab();
-    await focusRoster();
-    await page.keyboard.press("Home");
-    await quietly();
-    const scrolled = [];
-    for (let i = 0; i < 2000; i++) {
-      await page.evaluate(() => window.__bench.armKey());
-      await page.keyboard.press("PageDown");
-      scrolled.push(await page.evaluate(() => window.__bench.keyResult));
-
-      if (i % 20 === 19) {
-        const atEnd = await page.evaluate(() => {
-          const grid = document.getElementById("roster");
-          return grid.scrollTop + grid.clientHeight >= grid.scrollHeight - 2;
-        });
-        if (atEnd) break;
+    await measure(
+      page,
+      "Space (rest)",
+      "rest",
+      async () => {
+        await loadSlot(4);
+        await playersTab();
+        await focusRoster();
+      },
+      () => page.keyboard.press("Space"),
+    );
+    await measure(
+      page,
+      "click on the Shop tab",
+      "shop shown",
+      async () => {
+        await playersTab();
+      },
+      () => shopTab(),
+    );
+    const shopRows = async () =>
+      page.$$eval('#shop [role="row"]', (rows) => rows.map((r) => r.textContent.trim()).filter((t) => t));
+    await loadSlot(5);
+    await shopTab();
+    const offers = await shopRows();
+    say(`  the shop offers: ${offers.join(" | ")}`);
+    const buyRow = async (pattern, how) => {
+      const index = (await shopRows()).findIndex((t) => pattern.test(t));
+      if (index < 0) return false;
+      const at = await center(
+        page,
+        (i) => [...document.querySelectorAll('#shop [role="row"]')].filter((r) => r.textContent.trim())[i],
+        index,
+      );
+      if (how === "enter") {
+        await page.mouse.click(at.x, at.y);
+        return true;
       }
-    }
-    const reachedEnd = await page.evaluate(() => {
-      const rows = [...document.querySelectorAll('#roster .body [role="row"]')];
-      return rows.some((r) => r.getAttribute("aria-rowindex") === String(10001));
-    });
-    scrolled.sort((a, b) => a - b);
-    out(
-      "scroll",
-      scrolled.length,
-      scrolled[Math.floor(scrolled.length / 2)].toFixed(3),
-      scrolled.at(-1).toFixed(3),
-      scrolled.filter((t) => t > 16.7).length,
-      reachedEnd ? 1 : 0,
+      return at;
+    };
+    if (await buyRow(/x2 weight/, "enter")) {
+      await measure(
+        page,
+        "Enter on a shop row (buy x2 weight)",
+        "buy x2 weight",
+        async () => {
+          await loadSlot(5);
+          await shopTab();
+          await buyRow(/x2 weight/, "enter");
+        },
+        () => page.keyboard.press("Enter"),
+      );
+    } else out(tag("cmd"), "Enter on a shop row (buy x2 weight)", "-1", "-1", 0, "buy x2 weight");
+    await loadSlot(6);
+    await shopTab();
+    const investigation = (await shopRows()).some((t) => /nvestigat/.test(t));
+    if (investigation) {
+      let at;
+      await measure(
+        page,
+        "double click on a shop row (investigate)",
+        "investigate",
+        async () => {
+          await loadSlot(6);
+          await shopTab();
+          at = await buyRow(/nvestigat/, "point");
+        },
+        () => page.mouse.click(at.x, at.y, { count: 2 }),
+        { from: { type: "dblclick" } },
+      );
+    } else out(tag("cmd"), "double click on a shop row (investigate)", "-1", "-1", 0, "investigate");
+    const selectAll = async () => {
+      await page.keyboard.down("Control");
+      await page.keyboard.press("a");
+      await page.keyboard.up("Control");
+    };
+    await measure(
+      page,
+      "Ctrl+A (all 10000 selected)",
+      "select all",
+      async () => {
+        await loadSlot(3);
+        await playersTab();
+        await focusRoster();
+        // One row selected: a load keeps the selection the last run left.
+        await page.keyboard.press("Home");
+      },
+      selectAll,
+    );
+    await measure(
+      page,
+      "Enter after Ctrl+A (10000 wins)",
+      "select all, play",
+      async () => {
+        await loadSlot(3);
+        await playersTab();
+        await focusRoster();
+        await selectAll();
+      },
+      () => page.keyboard.press("Enter"),
+      { from: { type: "keydown", key: "Enter" } },
+    );
+    await measure(
+      page,
+      "load a slot",
+      "load a slot",
+      () => openMenu(page, "Load"),
+      () => nthItem(2),
+    );
+    // The desktop's figure runs from the menu item through its box's Ok; here the two
+    // are timed apart (the box is answered by a click that the benchmark sends).
+    await measure(
+      page,
+      "save to a slot: the item, to the question painted",
+      "save to a slot (rewrite, Ok)",
+      () => openMenu(page, "Save"),
+      () => nthItem(2),
+    );
+    await measure(
+      page,
+      "save to a slot: Ok, to the slot written and painted",
+      "save to a slot (rewrite, Ok)",
+      async () => {
+        await openMenu(page, "Save");
+        await nthItem(2);
+        await page.waitForSelector("dialog[open]");
+      },
+      () => answer(page, "OK"),
+      { keepBox: true },
     );
 
-    // --- The core alone, in the same page -----------------------------------------------------
-    say("the core alone");
-    const bundle = await esbuild.build({
-      entryPoints: [join(here, "corebench.ts")],
-      bundle: true,
-      format: "esm",
-      target: "es2022",
-      write: false,
-      logLevel: "warning",
-    });
-    await page.addScriptTag({ content: bundle.outputFiles[0].text, type: "module" });
-    await page.waitForFunction(() => typeof window.goalvantaCoreBench === "function");
-    const core = await page.evaluate((runs, slots) => window.goalvantaCoreBench(runs, slots), 51, {
-      ...slots,
-      "/slots/02savedata.sav": Array.from(fresh),
-    });
-    for (const [name, ms] of Object.entries(core)) out("core", name, ms.toFixed(4));
+    // Scrolling and the core alone: the page's own work, not the processor's speed.
+    if (throttle === 1) {
+      // --- Scrolling --------------------------------------------------------------------------
+      say("scrolling the roster by PageDown");
+      await loadSlot(2);
+      await playersTab();
+      await focusRoster();
+      await page.keyboard.press("Home");
+      await quietly();
+      const scrolled = [];
+      for (let i = 0; i < 2000; i++) {
+        await page.evaluate(() => window.__bench.armKey());
+        await page.keyboard.press("PageDown");
+        scrolled.push(await page.evaluate(() => window.__bench.keyResult));
+
+        if (i % 20 === 19) {
+          const atEnd = await page.evaluate(() => {
+            const grid = document.getElementById("roster");
+            return grid.scrollTop + grid.clientHeight >= grid.scrollHeight - 2;
+          });
+          if (atEnd) break;
+        }
+      }
+      const reachedEnd = await page.evaluate(() => {
+        const rows = [...document.querySelectorAll('#roster .body [role="row"]')];
+        return rows.some((r) => r.getAttribute("aria-rowindex") === String(10001));
+      });
+      scrolled.sort((a, b) => a - b);
+      out(
+        "scroll",
+        scrolled.length,
+        scrolled[Math.floor(scrolled.length / 2)].toFixed(3),
+        scrolled.at(-1).toFixed(3),
+        scrolled.filter((t) => t > 16.7).length,
+        reachedEnd ? 1 : 0,
+      );
+
+      // --- The core alone, in the same page -----------------------------------------------------
+      say("the core alone");
+      const bundle = await esbuild.build({
+        entryPoints: [join(here, "corebench.ts")],
+        bundle: true,
+        format: "esm",
+        target: "es2022",
+        write: false,
+        logLevel: "warning",
+      });
+      await page.addScriptTag({ content: bundle.outputFiles[0].text, type: "module" });
+      await page.waitForFunction(() => typeof window.goalvantaCoreBench === "function");
+      const core = await page.evaluate((runs, slots) => window.goalvantaCoreBench(runs, slots), 51, {
+        ...slots,
+        "/slots/02savedata.sav": Array.from(fresh),
+      });
+      for (const [name, ms] of Object.entries(core)) out("core", name, ms.toFixed(4));
+    }
+    await browser.close();
   }
-  await browser.close();
 } finally {
   // A run that failed leaves no browser or profile behind either.
   for (const browser of browsers) if (browser.connected) await browser.close();

@@ -53,9 +53,26 @@ stage() {
     rm -rf "$out/stage"
     mkdir -p "$folder/platforms" "$folder/styles"
     cp "$game/src/window/goalvanta.exe" "$root/data/goalvanta_help.html" "$folder/"
+    # The help page in each language of the catalogs (the pseudo-locales stay out).
+    local language
+    for language in $(sed 's/#.*//' "$root/po/LINGUAS"); do
+        cp "$game/src/window/goalvanta_help.$language.html" "$folder/"
+    done
     # The plugins the window needs: the Windows platform and the native style.
     cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
     cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+    # The game's catalogs in "locale" beside the program, where it looks first, and
+    # for each of their languages the toolkit's own (its dialogs and buttons), which
+    # the toolkit built from qt6-base alone lacks: Debian's qt6-translations-l10n of
+    # the same version. The pseudo-locales stay in the build tree.
+    local language
+    for language in $(sed 's/#.*//' "$root/po/LINGUAS"); do
+        mkdir -p "$folder/locale/$language/LC_MESSAGES" "$folder/translations"
+        cp "$game/src/window/locale/$language/LC_MESSAGES/goalvanta.mo" \
+            "$folder/locale/$language/LC_MESSAGES/"
+        cp "/usr/share/qt6/translations/qtbase_$language.qm" "$folder/translations/" 2>/dev/null ||
+            cp "/usr/share/qt6/translations/qtbase_${language%%_*}.qm" "$folder/translations/"
+    done
     local file
     for file in "$folder/goalvanta.exe" "$folder"/platforms/*.dll "$folder"/styles/*.dll; do
         copy_dependencies "$folder" "$file"
@@ -71,6 +88,9 @@ folder=$(stage)
 zip=$out/goalvanta-$version-win64.zip
 rm -f "$zip"
 (cd "$(dirname "$folder")" && zip -qr9X "$zip" "$(basename "$folder")")
-makensis -V2 "-DVERSION=$version" "-DSTAGE=$folder" "-DOUTFILE=$out/goalvanta-$version-setup.exe" \
-    "-DICON=$game/src/window/goalvanta.ico" "$here/installer.nsi"
+# The installer's languages, and its own texts in each, from the catalogs.
+python3 "$root/po/documents.py" installer "$out/installer-languages.nsh" "$here/installer.nsi" "$root/po"
+makensis -V2 -WX "-DVERSION=$version" "-DSTAGE=$folder" "-DOUTFILE=$out/goalvanta-$version-setup.exe" \
+    "-DICON=$game/src/window/goalvanta.ico" "-DLANGUAGES=$out/installer-languages.nsh" \
+    "$here/installer.nsi"
 ls -l "$zip" "$out/goalvanta-$version-setup.exe"

@@ -1,6 +1,11 @@
 ; The Goalvanta installer: the program folder of the zip under Program Files, a
 ; Start-menu entry, an uninstaller, and the saved-game file type opening in the game.
 ; makensis -DVERSION=1.00 -DSTAGE=<program folder> -DOUTFILE=<setup.exe> -DICON=<.ico>
+;          -DLANGUAGES=<languages.nsh>
+; It speaks the user's Windows display language when it has it, English otherwise:
+; NSIS's own pages from its language files, its own texts (the LangStrings below)
+; from the game's catalogs, in LANGUAGES, which po/documents.py makes
+; (`documents.py installer <languages.nsh> installer.nsi po`).
 Unicode true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
@@ -23,7 +28,13 @@ InstallDirRegKey HKLM "Software\${NAME}" "InstallDir"
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; English first: the language of a user whose own the installer does not have.
 !insertmacro MUI_LANGUAGE "English"
+!ifdef LANGUAGES
+    !include "${LANGUAGES}"
+!endif
+; The installer's own texts, in the catalogs like every other of the game's.
+LangString FILE_TYPE_NAME ${LANG_ENGLISH} "Goalvanta saved game"
 
 Function .onInit
     SetRegView 64
@@ -44,7 +55,7 @@ Section "Goalvanta"
     ; the slot files (.sav, a name other programs use too) only offer it.
     WriteRegStr HKLM "Software\Classes\.gvs" "" "${PROGID}"
     WriteRegStr HKLM "Software\Classes\.sav\OpenWithProgids" "${PROGID}" ""
-    WriteRegStr HKLM "Software\Classes\${PROGID}" "" "Goalvanta saved game"
+    WriteRegStr HKLM "Software\Classes\${PROGID}" "" "$(FILE_TYPE_NAME)"
     WriteRegStr HKLM "Software\Classes\${PROGID}\DefaultIcon" "" "$INSTDIR\goalvanta.exe,0"
     WriteRegStr HKLM "Software\Classes\${PROGID}\shell\open\command" "" '"$INSTDIR\goalvanta.exe" "%1"'
     WriteRegStr HKLM "Software\${NAME}" "InstallDir" "$INSTDIR"
@@ -66,9 +77,12 @@ Section "Uninstall"
     ; own application data and stay.
     RMDir /r "$INSTDIR\platforms"
     RMDir /r "$INSTDIR\styles"
+    RMDir /r "$INSTDIR\locale"
+    RMDir /r "$INSTDIR\translations"
     Delete "$INSTDIR\*.dll"
     Delete "$INSTDIR\goalvanta.exe"
     Delete "$INSTDIR\goalvanta_help.html"
+    Delete "$INSTDIR\goalvanta_help.*.html"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
 

@@ -15,8 +15,9 @@ namespace goalvanta {
 
 // The About box: program icon, product line, copyright, the home-page and e-mail
 // links (reached by Tab, followed by a click or Enter), and a read-only note that
-// starts with both addresses. Fixed size, modal; OK, Escape and Enter anywhere but
-// on a link close it with Accepted.
+// starts with both addresses. Modal, of a fixed size: 480 x 280 as designed, wider
+// or taller where its texts or font need it, mirrored in a language written from
+// right to left. OK, Escape and Enter anywhere but on a link close it with Accepted.
 //
 // The children carry the object names ProgramIcon, ProductName, Copyright, Url,
 // Email, Memo1 and OkButton.
@@ -25,6 +26,9 @@ class TTvAboutBox : public QDialog {
 public:
     static QString HomePage() { return QStringLiteral("https://goalvanta.example/"); }
     static QString EmailAddress() { return QStringLiteral("support@goalvanta.example"); }
+    // The links' hover hints, as the box shows them unless told otherwise.
+    static QString HomePageHint();
+    static QString EmailHint();
 
     // Shows the application's window icon, if it has one.
     explicit TTvAboutBox(QWidget* parent = nullptr);
@@ -49,10 +53,14 @@ public:
     QPushButton* OkButton() const { return FOkButton; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Puts the children in place for their texts and font, and sizes the box.
+    void LayOut();
+
     QLabel* FProgramIcon;
     QLabel* FProductName;
     QLabel* FCopyright;

@@ -2,6 +2,7 @@
 
 #include "components/TvHeaderView.h"
 #include "components/TvLinkLabel.h"
+#include "components/TvTranslate.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -50,7 +51,9 @@ public:
         case QAccessible::Name:
             return FHeader->SectionName(FPosition);
         case QAccessible::Description:
-            return TTvHeaderView::tr("Left and Right choose a column, Space sorts by it");
+            // TRANSLATORS: a column header's description for screen readers: how
+            // the keyboard sorts. "Left", "Right" and "Space" are keys.
+            return QTr("Left and Right choose a column, Space sorts by it");
         default:
             return {};
         }
@@ -106,7 +109,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return TTvHeaderView::tr("Column headers");
+            return QTr("Column headers");
         return QAccessibleWidget::text(t);
     }
     int childCount() const override { return Header()->count(); }

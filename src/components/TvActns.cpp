@@ -1,6 +1,7 @@
 #include "components/TvActns.h"
 
 #include "components/TvAbout.h"
+#include "components/TvTranslate.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -61,7 +62,7 @@ bool OpenFolderWindow(const QString& folder) {
 // --- TTvViewHelpHtmlAction -------------------------------------------------------
 
 TTvViewHelpHtmlAction::TTvViewHelpHtmlAction(QObject* parent) : QAction(parent) {
-    setText(tr("&Help"));
+    setText(QTr("&Help"));
     setShortcut(QKeySequence(Qt::Key_F1));
     if (QCoreApplication::instance())
         FFileName = HelpFileNameFor(QCoreApplication::applicationFilePath());
@@ -72,6 +73,24 @@ QString TTvViewHelpHtmlAction::HelpFileNameFor(const QString& executablePath) {
     return QFileInfo(executablePath).completeBaseName() + QStringLiteral("_help.html");
 }
 
+QString TTvViewHelpHtmlAction::HelpFileNameFor(const QString& executablePath,
+                                               const QString& language) {
+    const QString english = HelpFileNameFor(executablePath);
+    const QDir folder = QFileInfo(executablePath).dir();
+    QStringList candidates{language};
+    if (const qsizetype region = language.indexOf(QLatin1Char('_')); region > 0)
+        candidates << language.left(region);
+    const QString html = QStringLiteral(".html");
+    for (const QString& candidate : candidates) {
+        if (candidate.isEmpty())
+            continue;
+        const QString name = english.chopped(html.size()) + QLatin1Char('.') + candidate + html;
+        if (QFileInfo(folder.filePath(name)).isFile())
+            return name;
+    }
+    return english;
+}
+
 QString TTvViewHelpHtmlAction::HelpFilePath() const {
     return QDir(QCoreApplication::applicationDirPath()).filePath(FFileName);
 }
@@ -79,27 +98,30 @@ QString TTvViewHelpHtmlAction::HelpFilePath() const {
 void TTvViewHelpHtmlAction::Execute() {
     const QString path = HelpFilePath();
     const QString shown = QDir::toNativeSeparators(path);
+    // TRANSLATORS: the title of the boxes that say Help could not open the page.
+    const QString caption = QTr("Help");
     // Checked here: a launcher handed a missing file fails in a process of its own,
     // where nobody sees it.
     if (!QFileInfo(path).isFile()) {
-        ReportFailure(*this, tr("Help"),
-                      tr("The help page cannot be found. It should be here:\n%1").arg(shown));
+        // TRANSLATORS: %s is the help page's path, on a line of its own.
+        const char* const missing = TrNoop("The help page cannot be found. It should be here:\n%s");
+        ReportFailure(*this, caption, QFormat(Tr(missing), {shown}));
         return;
     }
+    const char* const unopened =
+        // TRANSLATORS: %s is the help page's path, on a line of its own.
+        TrNoop("No program could open the help page:\n%s\n\nOpen this file in a web browser, "
+               "or install a browser and the desktop's opener (on Debian, the package "
+               "xdg-utils) so that Help can open it.");
     if (!OpenWithAssociatedProgram(path))
-        ReportFailure(*this, tr("Help"),
-                      tr("No program could open the help page:\n%1\n\nOpen this file in a web "
-                         "browser, or install a browser and the desktop's opener (on Debian, "
-                         "the package xdg-utils) so that Help can open it.")
-                          .arg(shown));
+        ReportFailure(*this, caption, QFormat(Tr(unopened), {shown}));
 }
 
 // --- TTvAboutAction --------------------------------------------------------------
 
 TTvAboutAction::TTvAboutAction(QObject* parent)
-    : QAction(parent), FUrlHint(TTvAboutBox::tr("Home page")),
-      FEmailHint(TTvAboutBox::tr("E-mail")) {
-    setText(tr("&About"));
+    : QAction(parent), FUrlHint(TTvAboutBox::HomePageHint()), FEmailHint(TTvAboutBox::EmailHint()) {
+    setText(QTr("&About"));
     connect(this, &QAction::triggered, this, &TTvAboutAction::Execute);
 }
 
@@ -114,7 +136,7 @@ void TTvAboutAction::Execute() {
     QPointer<TTvAboutBox> box = new TTvAboutBox(ActionWindow(*this));
     const auto destroyBox = qScopeGuard([&box] { delete box.data(); });
 
-    box->SetCaption(tr("%1 About").arg(FApplicationName));
+    box->SetCaption(QFormat(Tr(CaptionPattern), {FApplicationName}));
     box->SetProductLine(FApplicationName, FApplicationVer);
     box->SetCopyright(FCopyrightInfo);
     box->AppendComment(FComment);
@@ -125,7 +147,7 @@ void TTvAboutAction::Execute() {
 // --- TTvExitAction ---------------------------------------------------------------
 
 TTvExitAction::TTvExitAction(QObject* parent) : QAction(parent) {
-    setText(tr("E&xit"));
+    setText(QTr("E&xit"));
     connect(this, &QAction::triggered, this, &TTvExitAction::Execute);
 }
 
@@ -140,18 +162,21 @@ void TTvExitAction::Execute() {
 // --- TTvOpenAppFolderAction ------------------------------------------------------
 
 TTvOpenAppFolderAction::TTvOpenAppFolderAction(QObject* parent) : QAction(parent) {
-    setText(tr("OpenAppFolder"));
+    setText(QTr("OpenAppFolder"));
     connect(this, &QAction::triggered, this, &TTvOpenAppFolderAction::Execute);
 }
 
 void TTvOpenAppFolderAction::Execute() {
     const QString folder = QCoreApplication::applicationDirPath();
-    if (!OpenFolderWindow(folder))
-        ReportFailure(*this, tr("Open application folder"),
-                      tr("No file manager could open the program's folder:\n%1\n\nOpen it "
-                         "in a file manager yourself, or install one and the desktop's opener "
-                         "(on Debian, the package xdg-utils).")
-                          .arg(QDir::toNativeSeparators(folder)));
+    if (OpenFolderWindow(folder))
+        return;
+    const char* const unopened =
+        // TRANSLATORS: %s is the program's folder, on a line of its own.
+        TrNoop("No file manager could open the program's folder:\n%s\n\nOpen it in a file "
+               "manager yourself, or install one and the desktop's opener (on Debian, the "
+               "package xdg-utils).");
+    ReportFailure(*this, QTr("Open application folder"),
+                  QFormat(Tr(unopened), {QDir::toNativeSeparators(folder)}));
 }
 
 } // namespace goalvanta

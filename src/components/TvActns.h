@@ -1,5 +1,7 @@
 #pragma once
 
+#include "locale/Translate.h"
+
 #include <QAction>
 #include <QPointer>
 #include <QString>
@@ -48,6 +50,12 @@ public:
     // "goalvanta" -> "goalvanta_help.html").
     static QString HelpFileNameFor(const QString& executablePath);
 
+    // The help page in `language`, a catalog's name ("de", "pt_BR"), when it lies
+    // beside the executable: HelpFileNameFor(executablePath) with ".<language>"
+    // before ".html" ("goalvanta_help.de.html"), else the page of the language
+    // without its region ("pt_BR" -> "goalvanta_help.pt.html"), else the English one.
+    static QString HelpFileNameFor(const QString& executablePath, const QString& language);
+
     // <folder of the executable>/<FileName>
     QString HelpFilePath() const;
 
@@ -61,6 +69,10 @@ private:
 class TTvAboutAction : public QAction {
     Q_OBJECT
 public:
+    // The box's caption, made of the application's name.
+    // TRANSLATORS: the About box's title; %s is the game's name ("Goalvanta About").
+    static constexpr const char* CaptionPattern = TrNoop("%s About");
+
     explicit TTvAboutAction(QObject* parent = nullptr);
 
     QString ApplicationName() const { return FApplicationName; }

@@ -2,6 +2,8 @@
 
 #include "components/TvAccessible.h"
 #include "components/TvListView.h"
+#include "components/TvTranslate.h"
+#include "locale/Translate.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -90,7 +92,7 @@ QString TTvHeaderView::SectionName(int position) const {
         columns->headerData(section, orientation(), Qt::AccessibleTextRole).toString();
     const QString state =
         columns->headerData(section, orientation(), Qt::AccessibleDescriptionRole).toString();
-    return state.isEmpty() ? name : tr("%1, %2").arg(name, state);
+    return state.isEmpty() ? name : QFormat(TrC("spoken", "%s, %s"), {name, state});
 }
 
 void TTvHeaderView::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,8 @@
 #include "components/TvAccessible.h"
 #include "components/TvHeaderView.h"
 #include "components/TvItemDelegate.h"
+#include "components/TvTranslate.h"
+#include "locale/Translate.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -324,17 +326,13 @@ int TTvListView::RowHeight() const {
 int TTvListView::HeaderWidthFor(const QString& caption, bool sortMarks) const {
     const auto* sections = static_cast<const TTvHeaderView*>(header());
     int width = sections->SectionWidthFor(caption);
-    if (sortMarks) {
-        // A mark stands before the caption with nothing between them to kern: its
-        // width adds up, which spares measuring each caption once for each mark.
-        QFont bold = header()->font();
-        bold.setBold(true);
-        const QFontMetrics metrics(bold);
-        int mark = 0;
-        for (const std::string& text : {FSortState.SortMarkDown, FSortState.SortMarkUp})
-            mark = std::max(mark, metrics.horizontalAdvance(QString::fromStdString(text)));
-        width += mark;
-    }
+    if (!sortMarks)
+        return width;
+    // Each mark measured with the caption it stands before: beside Arabic letters it
+    // is shaped with them, and beside Japanese ones it may come from their font, so
+    // its width alone does not add up to the header's.
+    for (const std::string& mark : {FSortState.SortMarkDown, FSortState.SortMarkUp})
+        width = std::max(width, sections->SectionWidthFor(QString::fromStdString(mark) + caption));
     return width;
 }
 
@@ -522,7 +520,7 @@ void TTvListView::UpdateAccessibleCaptions() {
         names << QString::fromStdString(described ? infos.Items(column.Tag).Caption
                                                   : column.Caption);
         states << (FSortState.SortMarkUse && column.Tag == FSortState.SortColumnIndex
-                       ? (FSortState.SortDown ? tr("sorted descending") : tr("sorted ascending"))
+                       ? (FSortState.SortDown ? QTr("sorted descending") : QTr("sorted ascending"))
                        : QString());
     }
     listModel->SetAccessibleCaptions(std::move(names), std::move(states));

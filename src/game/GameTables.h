@@ -30,10 +30,12 @@ struct TGameTables {
     TIntegerList WeightFactors;
     TIntegerList WeightPrices;
     TStringTable WeightNames;
+    unsigned Generation = 0; // the language they were built in (LanguageGeneration)
 };
 
-// The tables, built on first use and never changed afterwards. The program calls
-// this once at start-up so that they are in place before any window exists.
+// The tables, built on first use; their numbers never change, their names are made
+// anew in the language in use (locale/Translate.h) whenever it changes. The program
+// calls this once at start-up so that they are in place before any window exists.
 const TGameTables& GameTables();
 
 // Index of `text` in `table`, compared without regard to ASCII letter case; -1 when

@@ -6,8 +6,9 @@
 namespace goalvanta {
 
 // The game writes every number as a whole number with its digits grouped in threes
-// by a comma ("1,234,567"), and money as that number followed by a blank and "$"
-// ("300,000 $"). The separator is fixed so that a game reads the same everywhere.
+// by the separator of the user's number settings ("1,234,567" in English,
+// "1.234.567" in German; locale/Translate.h), and money as that number followed by
+// a blank and "$" ("300,000 $"), or as the language writes an amount.
 std::string FormatNumber(std::int64_t value);
 std::string FormatMoney(std::int64_t value);
 

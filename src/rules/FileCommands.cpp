@@ -9,7 +9,7 @@ namespace goalvanta {
 
 namespace {
 
-constexpr const char* ConfirmationCaption = "Confirmation";
+constexpr const char* ConfirmationCaption = TrNoop("Confirmation");
 constexpr const char* ErrorCaption = "Goalvanta";
 
 } // namespace
@@ -29,7 +29,7 @@ TFileCommands::TSlotItems TFileCommands::SlotItems(bool disableEmpty) {
     for (int slot = 0; slot < SlotCount; ++slot) {
         const bool saved = FStorage.IsFile(SlotPath(slot));
         TSlotItem& item = items[static_cast<std::size_t>(slot)];
-        item.Caption = saved ? SlotFileName(slot) : EmptySlotCaption;
+        item.Caption = saved ? SlotFileName(slot) : std::string(Tr(EmptySlotCaption));
         item.Enabled = saved || !disableEmpty;
     }
     return items;
@@ -54,7 +54,8 @@ void TFileCommands::SaveSlot(int slot) {
     FStorage.MakeFolder(FSaveFolder);
     const std::string path = SlotPath(slot);
     if (FStorage.Exists(path) &&
-        FScreen.ShowMessage("Rewrite save file?", ConfirmationCaption, TMessageIcon::Information,
+        FScreen.ShowMessage(std::string(Tr("Rewrite save file?")),
+                            std::string(Tr(ConfirmationCaption)), TMessageIcon::Information,
                             TMessageButtons::OkCancel) != TMessageResult::Ok)
         return;
     SaveFile(path);
@@ -63,8 +64,9 @@ void TFileCommands::SaveSlot(int slot) {
 bool TFileCommands::AskToSaveChanges() {
     if (!FGame.Flags().Modified)
         return true;
-    switch (FScreen.ShowMessage("It is changed. Save file?", ConfirmationCaption,
-                                TMessageIcon::Question, TMessageButtons::YesNoCancel)) {
+    switch (FScreen.ShowMessage(std::string(Tr("It is changed. Save file?")),
+                                std::string(Tr(ConfirmationCaption)), TMessageIcon::Question,
+                                TMessageButtons::YesNoCancel)) {
     case TMessageResult::Yes:
         return SaveWithDialog();
     case TMessageResult::No:
@@ -144,7 +146,7 @@ std::optional<std::string> TFileCommands::RunCommand(const std::function<void()>
     } catch (const std::exception& error) {
         failure = error.what();
     } catch (...) {
-        failure = "An unexpected error ended the command.";
+        failure = Tr("An unexpected error ended the command.");
     }
     // Told while the command still runs, so that nothing from outside replaces the
     // game under the box. What the command had begun was ended as the error went

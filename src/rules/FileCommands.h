@@ -31,7 +31,7 @@ public:
     // Far more than anyone hands over while one message box is open; beyond it a
     // file is refused.
     static constexpr std::size_t MaxPendingPaths = 64;
-    static constexpr const char* EmptySlotCaption = "<empty>";
+    static constexpr const char* EmptySlotCaption = TrNoop("<empty>");
 
     // `saveFolder` is where the slots are, ending in the path separator ("" puts
     // them at the storage's top).

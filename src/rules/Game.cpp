@@ -76,8 +76,20 @@ private:
 
 namespace {
 
-constexpr const char* InformationCaption = "Information";
-constexpr const char* AbortCaption = "Abort";
+constexpr const char* InformationCaption = TrNoop("Information");
+
+// A message's text with its lines ended as the screen wants them, "\r\n"; the
+// catalogs keep plain "\n", as translators write them.
+std::string MessageLines(std::string_view text) {
+    std::string lines;
+    for (char c : text) {
+        if (c == '\n')
+            lines += '\r';
+        lines += c;
+    }
+    return lines;
+}
+constexpr const char* AbortCaption = TrNoop("Abort");
 
 } // namespace
 
@@ -244,8 +256,8 @@ void TGame::PlayMatches() {
     }
 
     if (me.FWins == FRoster->Count()) {
-        ShowMessage("Congratulations!!\r\nYou are the No.1 soccer player!!", InformationCaption,
-                    TMessageIcon::Information, TMessageButtons::Ok);
+        ShowMessage(MessageLines(Tr("Congratulations!!\nYou are the No.1 soccer player!!")),
+                    InformationCaption, TMessageIcon::Information, TMessageButtons::Ok);
         FFlags.GameOver = true;
     }
     const TMainPlayerView after = MainPlayerView();
@@ -290,8 +302,8 @@ void TGame::Restart() {
     me.FMaxPoint = static_cast<std::int32_t>(std::int64_t{me.FMaxPoint} * 3 / 4);
     if (me.FMaxPoint < 2) {
         me.FMaxPoint = 2;
-        ShowMessage("Too bad!!\r\nGame over!!", InformationCaption, TMessageIcon::Information,
-                    TMessageButtons::Ok);
+        ShowMessage(MessageLines(Tr("Too bad!!\nGame over!!")), InformationCaption,
+                    TMessageIcon::Information, TMessageButtons::Ok);
         FFlags.GameOver = true;
     }
     me.FPoint = me.FMaxPoint;
@@ -323,7 +335,7 @@ std::vector<TShopProduct> TGame::ShopProducts() const {
             break;
         }
     }
-    products.push_back({InvestigationItem, FormatMoney(InvestigationPrice)});
+    products.push_back({std::string(Tr(InvestigationItem)), FormatMoney(InvestigationPrice)});
     return products;
 }
 
@@ -338,7 +350,7 @@ std::vector<TShopProduct> TGame::EveryShopProduct() {
     add(t.SettingNames, t.SettingPrices, 0);
     add(t.ShoesNames, t.ShoesPrices, 1); // the first pair is worn from the start
     add(t.WeightNames, t.WeightPrices, 0);
-    products.push_back({InvestigationItem, FormatMoney(InvestigationPrice)});
+    products.push_back({std::string(Tr(InvestigationItem)), FormatMoney(InvestigationPrice)});
     return products;
 }
 
@@ -384,7 +396,7 @@ void TGame::Buy() {
         me.FMoney -= t.WeightPrices.Items(w);
         me.FOwnedWeights = TMainPlayer::WithBit(me.FOwnedWeights, w, true);
     }
-    if (item == InvestigationItem && wanted(InvestigationPrice)) {
+    if (item == Tr(InvestigationItem) && wanted(InvestigationPrice)) {
         me.FMoney -= InvestigationPrice;
         const std::int32_t hidden = CountUnknown();
         Execute(TCommand::InvestigatePlayers);
@@ -498,12 +510,13 @@ TMainPlayerView TGame::MainPlayerView(const TMainPlayer& me) {
     const TGameTables& t = GameTables();
     TMainPlayerView view;
     view.Rows = {{
-        {"Soccer Point", FormatNumber(me.GetPoint()) + " / " + FormatNumber(me.GetMaxPoint())},
-        {"Wins", FormatNumber(me.FWins)},
-        {"MaxWins", FormatNumber(me.FMaxWins)},
-        {"Money", FormatMoney(me.FMoney)},
-        {"Shoes", t.ShoesNames.at(me.FShoes)},
-        {"Sponsor", t.SponsorNames.at(me.FSponsor)},
+        {std::string(Tr(PointsColumnCaption)),
+         LeftToRightUnit(FormatNumber(me.GetPoint()) + " / " + FormatNumber(me.GetMaxPoint()))},
+        {std::string(Tr("Wins")), FormatNumber(me.FWins)},
+        {std::string(Tr("MaxWins")), FormatNumber(me.FMaxWins)},
+        {std::string(Tr("Money")), FormatMoney(me.FMoney)},
+        {std::string(Tr("Shoes")), t.ShoesNames.at(me.FShoes)},
+        {std::string(Tr("Sponsor")), t.SponsorNames.at(me.FSponsor)},
     }};
     view.AutoRestChecked = me.IsSettingActive(SettingAutoRest);
     view.AutoRestEnabled = me.OwnsSetting(SettingAutoRest);
@@ -541,7 +554,7 @@ void TGame::ShowHeldMainPlayerState() {
 TMessageResult TGame::ShowMessage(const std::string& text, const char* caption, TMessageIcon icon,
                                   TMessageButtons buttons) {
     ShowHeldMainPlayerState(); // the message opens over the panel as it stands
-    return FScreen.ShowMessage(text, caption, icon, buttons);
+    return FScreen.ShowMessage(text, std::string(Tr(caption)), icon, buttons);
 }
 
 void TGame::Announce(const std::string& text) {
@@ -549,15 +562,42 @@ void TGame::Announce(const std::string& text) {
         FScreen.Announce(text);
 }
 
+std::string TGame::SoccerPointText(const TPlayer& opponent) {
+    // TRANSLATORS: shown in the roster in place of the points of an opponent whose
+    // points are hidden.
+    return opponent.FUnknown ? std::string(TrC("points", "unknown"))
+                             : FormatNumber(opponent.FSoccerPoint);
+}
+
+std::string TGame::SponsorListText() {
+    // The wins as SponsorTier counts them, written plain as the list always had them.
+    const std::pair<const char*, int> sponsors[] = {{TrNoop("1st-rate Corp."), 5000},
+                                                    {TrNoop("2nd-rate Corp."), 1000},
+                                                    {TrNoop("3rd-rate Corp."), 100},
+                                                    {TrNoop("4th-rate Corp."), 50},
+                                                    {TrNoop("5th-rate Corp."), 10}};
+    std::string text(Tr("Sponsor List"));
+    for (const auto& [name, wins] : sponsors) {
+        text += "\n\n";
+        text += Tr(name);
+        text += '\n';
+        // TRANSLATORS: the wins that earn a sponsor, on the Info page ("5000 Wins").
+        text += Format(Tr("%s Wins"), {std::to_string(wins)});
+    }
+    return text;
+}
+
 std::string TGame::StatusCountsText(std::int32_t selected, std::int32_t unknowns) {
-    return FormatNumber(selected) + " Players " + " (" + FormatNumber(unknowns) + " Unknowns " +
-           ")";
+    // TRANSLATORS: the status bar's count of the selected opponents and of the
+    // unknown ones among them. English has two blanks before the parenthesis.
+    return Format(Tr("%s Players  (%s Unknowns )"),
+                  {FormatNumber(selected), FormatNumber(unknowns)});
 }
 
 std::string TGame::StatusPositionText(std::int32_t focused, std::int32_t rows) {
     if (focused < 0)
         return {};
-    return FormatNumber(std::int64_t{focused} + 1) + " / " + FormatNumber(rows);
+    return LeftToRightUnit(FormatNumber(std::int64_t{focused} + 1) + " / " + FormatNumber(rows));
 }
 
 void TGame::SetStatusBarText() {
@@ -588,8 +628,9 @@ void TGame::SortRoster(int column, bool down) {
         FRoster->SortByPoints(down);
     FScreen.ShowSortedRoster(focused != nullptr ? FRoster->IndexOf(focused) : -1);
     if (column == ResultColumn || column == PointsColumn)
-        Announce(spoken::Sorted(column == ResultColumn ? ResultColumnCaption : PointsColumnCaption,
-                                down));
+        Announce(spoken::Sorted(
+            std::string(Tr(column == ResultColumn ? ResultColumnCaption : PointsColumnCaption)),
+            down));
 }
 
 // --- Saved games ------------------------------------------------------------------
@@ -610,8 +651,8 @@ bool TGame::SaveGameFile(const std::string& path) {
         }
     }
     if (!saved) {
-        ShowMessage("Can not save file.\r\n" + FStorage.DisplayName(path), AbortCaption,
-                    TMessageIcon::Error, TMessageButtons::Ok);
+        ShowMessage(std::string(Tr("Can not save file.")) + "\r\n" + FStorage.DisplayName(path),
+                    AbortCaption, TMessageIcon::Error, TMessageButtons::Ok);
         return false;
     }
     SetCurrentFileName(path);
@@ -628,8 +669,8 @@ bool TGame::LoadGameFile(const std::string& path) {
                              FRoster->Count())
                 : std::nullopt;
     if (!loaded || !FMainPlayer) {
-        ShowMessage("Can not open file.\r\n" + FStorage.DisplayName(path), AbortCaption,
-                    TMessageIcon::Warning, TMessageButtons::Ok);
+        ShowMessage(std::string(Tr("Can not open file.")) + "\r\n" + FStorage.DisplayName(path),
+                    AbortCaption, TMessageIcon::Warning, TMessageButtons::Ok);
         return false;
     }
     Apply(*loaded);

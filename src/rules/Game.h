@@ -2,6 +2,7 @@
 
 #include "game/MainPlayer.h"
 #include "game/PlayerList.h"
+#include "locale/Translate.h"
 #include "rules/GameScreen.h"
 #include "savedata/SaveStorage.h"
 
@@ -47,14 +48,14 @@ class TGame {
 public:
     static constexpr std::int32_t RestPrice = 50;
     static constexpr std::int32_t InvestigationPrice = 300000;
-    static constexpr const char* InvestigationItem = "Investigate Players";
+    static constexpr const char* InvestigationItem = TrNoop("Investigate Players");
     // The known opponent with 1 point stands here after generation.
     static constexpr std::int32_t StartRow = 499;
     static constexpr int ResultColumn = 0;
     static constexpr int PointsColumn = 1;
     // The roster's column headers, as every front end captions them.
-    static constexpr const char* ResultColumnCaption = "vs Result";
-    static constexpr const char* PointsColumnCaption = "Soccer Point";
+    static constexpr const char* ResultColumnCaption = TrNoop("vs Result");
+    static constexpr const char* PointsColumnCaption = TrNoop("Soccer Point");
 
     explicit TGame(IGameScreen& screen);
     TGame(IGameScreen& screen, ISaveStorage& storage);
@@ -118,6 +119,12 @@ public:
     std::int64_t SelectedKnownPointsSum();
     // How many opponents' points are hidden.
     std::int32_t CountUnknown() const;
+
+    // A roster cell of the points column: the opponent's points, or "unknown" while
+    // they are hidden.
+    static std::string SoccerPointText(const TPlayer& opponent);
+    // The Info page: the sponsors, best first, each with the wins that earn it.
+    static std::string SponsorListText();
 
     static std::string StatusCountsText(std::int32_t selected, std::int32_t unknowns);
     static std::string StatusPositionText(std::int32_t focused, std::int32_t rows);

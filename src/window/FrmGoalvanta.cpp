@@ -5,8 +5,7 @@
 #include "components/TvAccessible.h"
 #include "components/TvActns.h"
 #include "components/TvListView.h"
-#include "game/GameTables.h"
-#include "game/NumberFormat.h"
+#include "components/TvTranslate.h"
 #include "instance/SingleInstance.h"
 #include "rules/Spoken.h"
 #include "savedata/PathBytes.h"
@@ -20,27 +19,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QScreen>
-#include <QSplitter>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <filesystem>
-#include <limits>
 
 namespace goalvanta {
 
@@ -50,52 +39,6 @@ constexpr int PlayersPage = 0;
 constexpr int ShopPage = 1;
 const char* const ProductName = "Goalvanta";
 const char* const ProductVersion = "1.00";
-
-// The window was laid out for a 9-point font, 12 pixels high at 96 dots per inch.
-// Every size below is in pixels of that font; in another font each grows or
-// shrinks by the ratio of the two, as the designer's forms scaled with theirs, and
-// grows further where a text would not fit whole.
-constexpr qreal DesignedFontPixels = 12;
-constexpr int DesignedWidth = 635;
-constexpr int DesignedHeight = 529;
-constexpr int DesignedMinimumWidth = 520;
-constexpr int DesignedMinimumHeight = 360;
-constexpr int DesignedPanelWidth = 313;
-constexpr int DesignedSplitterWidth = 6;
-constexpr int DesignedPanelListHeight = 161;
-constexpr int DesignedNameWidth = 100;
-constexpr int DesignedValueWidth = 180;
-constexpr int DesignedWeightBoxWidth = 217;
-constexpr int DesignedRosterColumnWidth = 100;
-constexpr int DesignedItemWidth = 180;
-constexpr int DesignedPriceWidth = 100;
-constexpr std::array<int, 3> DesignedStatusWidths = {200, 150, 100};
-
-void AddColumn(TTvListColumnInfos& infos, const char* caption, int width, TAlignment alignment) {
-    TTvListColumnInfo& info = infos.Add();
-    info.Caption = caption;
-    info.Width = width;
-    info.Alignment = alignment;
-}
-
-TTvListView* MakeListView(QWidget* parent, TTvListModel* model, const char* name) {
-    auto* view = new TTvListView(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    return view;
-}
-
-// A tab control's page that one widget, made later, fills whole.
-QWidget* MakePage(QWidget* parent, const char* name) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QString::fromLatin1(name));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return page;
-}
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
@@ -116,6 +59,8 @@ QString DialogFilter(const std::string& pattern) {
     return QStringLiteral("%1 (%1)").arg(QString::fromStdString(pattern));
 }
 
+// A slot's item as a reader hears it: ten "<empty>" items sound alike, so each
+// comes with its number.
 std::string AbsoluteFolder(const std::string& folder) {
     std::error_code error;
     std::string absolute =
@@ -124,104 +69,6 @@ std::string AbsoluteFolder(const std::string& folder) {
         absolute.pop_back();
     return absolute + "/";
 }
-
-// The narrowest drop-down box that shows each of `texts` whole, as the box itself
-// measures its items.
-int ComboBoxWidthFor(const QComboBox& box, const QStringList& texts) {
-    QStyleOptionComboBox option;
-    option.initFrom(&box);
-    option.editable = box.isEditable();
-    int widest = 0;
-    for (const QString& text : texts)
-        widest = std::max(widest, box.fontMetrics().horizontalAdvance(text));
-    return box.style()
-        ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, box.fontMetrics().height()),
-                           &box)
-        .width();
-}
-
-// Showing another page makes the tab control's layouts report a change upwards:
-// the tab control then lays itself out again and repaints all of itself, its
-// frame and the window under it included, although nothing but the page moved.
-// This filter lets such a request through only when something the tab control's
-// layout depends on differs from the last request it let through; any event that
-// lays the control out directly makes the next request pass. A request it holds
-// back repaints the band of the tab bar, where a style may draw the frame's side of
-// the current tab.
-class TSteadyTabLayout final : public QObject {
-public:
-    explicit TSteadyTabLayout(QTabWidget* tabs)
-        : QObject(tabs), FTabs(tabs), FStack(tabs->findChild<QStackedWidget*>()) {
-        tabs->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != FTabs)
-            return false;
-        switch (event->type()) {
-        case QEvent::LayoutRequest: {
-            const TInputs now = Inputs();
-            if (FLast && *FLast == now) {
-                const int band =
-                    FTabs->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, FTabs) +
-                    FTabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, FTabs);
-                FTabs->update(FTabs->tabBar()->geometry().adjusted(-band, -band, band, band) &
-                              FTabs->rect());
-                return true;
-            }
-            FLast = now;
-            return false;
-        }
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::StyleChange:
-        case QEvent::FontChange:
-        case QEvent::LayoutDirectionChange:
-        case QEvent::ChildAdded:
-        case QEvent::ChildRemoved:
-            FLast.reset();
-            return false;
-        default:
-            return false;
-        }
-    }
-
-private:
-    // What the tab control's own layout and its size hints are made of.
-    struct TInputs {
-        QSize Size;
-        bool TabBarShown = false;
-        QSize TabBarHint, TabBarMinimum;
-        QSize StackHint, StackMinimum, StackMaximum;
-        QSize CornerHints[2];
-        bool operator==(const TInputs&) const = default;
-    };
-
-    TInputs Inputs() const {
-        TInputs inputs;
-        inputs.Size = FTabs->size();
-        inputs.TabBarShown = FTabs->tabBar()->isVisibleTo(FTabs);
-        inputs.TabBarHint = FTabs->tabBar()->sizeHint();
-        inputs.TabBarMinimum = FTabs->tabBar()->minimumSizeHint();
-        if (FStack != nullptr) {
-            inputs.StackHint = FStack->sizeHint();
-            inputs.StackMinimum = FStack->minimumSizeHint();
-            inputs.StackMaximum = FStack->maximumSize();
-        }
-        const Qt::Corner corners[] = {Qt::TopLeftCorner, Qt::TopRightCorner};
-        for (std::size_t i = 0; i < std::size(corners); ++i)
-            if (const QWidget* corner = FTabs->cornerWidget(corners[i]);
-                corner != nullptr && corner->isVisibleTo(FTabs))
-                inputs.CornerHints[i] = corner->sizeHint();
-        return inputs;
-    }
-
-    QTabWidget* FTabs;
-    QStackedWidget* FStack;
-    std::optional<TInputs> FLast;
-};
 
 } // namespace
 
@@ -233,14 +80,8 @@ TFormGoalvanta::TFormGoalvanta(const QString& saveFolder, IPrompts* prompts, QWi
     setObjectName("FormGoalvanta");
     setWindowTitle(QString::fromLatin1(ProductName));
 
-    AddColumn(FTvColumnInfos1.ColumnInfos(), "vs Result", DesignedRosterColumnWidth,
-              TAlignment::Left);
-    AddColumn(FTvColumnInfos1.ColumnInfos(), "Soccer Point", DesignedRosterColumnWidth,
-              TAlignment::Right);
-    AddColumn(FTvColumnInfos2.ColumnInfos(), "Item", DesignedItemWidth, TAlignment::Left);
-    AddColumn(FTvColumnInfos2.ColumnInfos(), "Price", DesignedPriceWidth, TAlignment::Right);
-
     CreateLayout();
+    ConnectEvents();
     CreateActions();
     CreateMenus();
     UpdateActions();
@@ -269,106 +110,9 @@ QString TFormGoalvanta::SlotFileName(int slot) {
     return QString::fromStdString(TFileCommands::SlotFileName(slot));
 }
 
-// --- Building the window -----------------------------------------------------------
+// --- Wiring the window ----------------------------------------------------------------
 
-void TFormGoalvanta::CreateLayout() {
-    FSplitter = new QSplitter(Qt::Horizontal, this);
-    FSplitter->setHandleWidth(6);
-    FSplitter->setChildrenCollapsible(false);
-    setCentralWidget(FSplitter);
-
-    // Left: the main player's values, the weight and the two settings.
-    auto* left = new QWidget(FSplitter);
-    left->setObjectName("Panel2");
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    FMainPlayerModel = new TMainPlayerModel(this);
-    FMainPlayerModel->SetColumns(
-        {TTvListColumn{TAlignment::Left, false, "Name", -1, 0, 0, DesignedNameWidth, 0},
-         TTvListColumn{TAlignment::Right, false, "Value", -1, 0, 0, DesignedValueWidth, 1}});
-    FMainPlayer = MakeListView(left, FMainPlayerModel, "BLVMainPlayer");
-    FMainPlayer->setSelectionMode(QAbstractItemView::SingleSelection);
-    FMainPlayer->setAccessibleName(tr("Main player"));
-    leftLayout->addWidget(FMainPlayer);
-
-    auto* weightRow = new QHBoxLayout;
-    weightRow->setContentsMargins(8, 4, 8, 0);
-    auto* weightLabel = new QLabel(tr("Weight"), left);
-    weightLabel->setObjectName("LabelWeight");
-    FComboBoxWeight = new QComboBox(left);
-    FComboBoxWeight->setObjectName("ComboBoxWeight");
-    FComboBoxWeight->setMaxVisibleItems(14);
-    // Named by its label (the buddy): a reader then speaks the label and the weight
-    // chosen; a name of its own would take the place of the weight.
-    weightLabel->setBuddy(FComboBoxWeight);
-    weightRow->addWidget(weightLabel);
-    weightRow->addWidget(FComboBoxWeight);
-    weightRow->addStretch();
-    leftLayout->addLayout(weightRow);
-
-    FCheckBoxAutoRest = new QCheckBox(tr("AutoRest"), left);
-    FCheckBoxAutoRest->setObjectName("CheckBoxAutoRest");
-    FCheckBoxSelfJudging = new QCheckBox(tr("SelfJudging"), left);
-    FCheckBoxSelfJudging->setObjectName("CheckBoxSelfJudging");
-    for (QCheckBox* box : {FCheckBoxAutoRest, FCheckBoxSelfJudging}) {
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(8, 0, 8, 0);
-        row->addWidget(box);
-        leftLayout->addLayout(row);
-    }
-    leftLayout->addStretch();
-
-    // Right: the tabs.
-    FPageControl = new QTabWidget(FSplitter);
-    FPageControl->setObjectName("PageControl1");
-    FRosterModel = new TRosterModel(FGame, this);
-    FPlayers = MakeListView(FPageControl, FRosterModel, "BLVPlayers");
-    FPlayers->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    FPlayers->setUniformRowHeights(true);
-    FPlayers->SetColumnInfos(&FTvColumnInfos1);
-    FPlayers->SortState().SortColumnIndex = TGame::PointsColumn;
-    FPlayers->SortState().SortDown = true;
-    FPlayers->SetHeaderClickable(true);
-    FPlayers->ApplyColumnInfos();
-    FPlayers->setAccessibleName(tr("Opponents"));
-    // Tab goes on from the opponents to their column headers, where the keyboard
-    // sorts, and Shift+Tab back.
-    QWidget::setTabOrder(FPlayers, FPlayers->header());
-    FPageControl->addTab(FPlayers, tr("Players"));
-
-    // The shop's list is made when its page is first shown, or asked for, and so is
-    // the Info page's text: they are the costliest widgets of the window to make,
-    // and their pages stay hidden until their tabs are chosen. A page waiting for
-    // its widget has no size of its own: the tab control is as large as with the
-    // widgets in place.
-    FShopModel = new TShopModel(this);
-    FShopPage = MakePage(FPageControl, "ShopPage");
-    FPageControl->addTab(FShopPage, tr("Shop"));
-
-    FInfoPage = MakePage(FPageControl, "InfoPage");
-    FPageControl->addTab(FInfoPage, tr("Info"));
-    new TSteadyTabLayout(FPageControl);
-
-    FSplitter->addWidget(left);
-    FSplitter->addWidget(FPageControl);
-    FSplitter->setStretchFactor(1, 1);
-    FSplitter->setAccessibleName(tr("Main player and pages"));
-    FSplitter->handle(1)->setAccessibleName(tr("Divider between the main player and the pages"));
-
-    // The status bar: counts, position, and an empty third panel. That one is no
-    // label: a screen reader would announce an empty label.
-    for (std::size_t i = 0; i < FStatusPanels.size(); ++i) {
-        FStatusPanels[i] = new QLabel(this);
-        FStatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
-        statusBar()->addWidget(FStatusPanels[i]);
-    }
-    FEmptyStatusPanel = new QWidget(this);
-    FEmptyStatusPanel->setObjectName("StatusPanel2");
-    statusBar()->addWidget(FEmptyStatusPanel);
-    statusBar()->setSizeGripEnabled(true);
-    // What each command changed, for screen readers only.
-    FAnnouncer = new TAnnouncer(statusBar());
-
+void TFormGoalvanta::ConnectEvents() {
     // Events of the views and controls that run commands.
     FPlayers->installEventFilter(this);
     FPlayers->viewport()->installEventFilter(this);
@@ -398,12 +142,15 @@ void TFormGoalvanta::CreateActions() {
         connect(action, &QAction::triggered, this, [this, cmd] { Run(cmd); });
         return action;
     };
-    FActGame = command(tr("&Game"), TCommand::Game);
-    FActRest = command(tr("&Rest 50 $"), TCommand::Rest);
-    FActBuy = command(tr("&Buy"), TCommand::Buy);
-    FActSelectThePoorest = command(tr("Select the &poorest"), TCommand::SelectThePoorest);
+    // TRANSLATORS: the roster's and the shop's context menus. "&" marks the letter
+    // that chooses an item from the keyboard; each menu's letters differ. "Game"
+    // plays the selected opponents; a rest costs 50 $.
+    FActGame = command(QTrC("command", "&Game"), TCommand::Game);
+    FActRest = command(QTr("&Rest 50 $"), TCommand::Rest);
+    FActBuy = command(QTr("&Buy"), TCommand::Buy);
+    FActSelectThePoorest = command(QTr("Select the &poorest"), TCommand::SelectThePoorest);
     FActSelectTheNextUnknown =
-        command(tr("Select the next &unknown"), TCommand::SelectTheNextUnknown);
+        command(QTr("Select the next &unknown"), TCommand::SelectTheNextUnknown);
 
     // File commands: reached by their keys only.
     const auto file = [this](const QKeySequence& key, void (TFormGoalvanta::*handler)()) {
@@ -422,17 +169,21 @@ void TFormGoalvanta::CreateActions() {
 void TFormGoalvanta::CreateMenus() {
     // Every menu and item has a mnemonic (Alt+G, Alt+L, Alt+S, Alt+H, F10 for the bar),
     // so that the whole game can be played from the keyboard.
-    QMenu* game = menuBar()->addMenu(tr("&Game"));
-    connect(game->addAction(tr("&New")), &QAction::triggered, this,
+    // TRANSLATORS: the menu bar's menus and their items. "&" marks the letter that
+    // opens a menu with Alt, or chooses an item in its open menu; the menu bar's
+    // letters differ, and so do each menu's. "Game" is the menu of the game as a
+    // whole (a new one, the end).
+    QMenu* game = menuBar()->addMenu(QTrC("menu", "&Game"));
+    connect(game->addAction(QTr("&New")), &QAction::triggered, this,
             [this] { RunCommand([this] { FGame.NewGame(); }); });
     game->addSeparator();
-    connect(game->addAction(tr("E&xit")), &QAction::triggered, this, &QWidget::close);
+    connect(game->addAction(QTr("E&xit")), &QAction::triggered, this, &QWidget::close);
 
     const auto slotMenu = [this](const QString& title, void (TFormGoalvanta::*open)(),
                                  void (TFormGoalvanta::*click)(int)) {
         QMenu* menu = menuBar()->addMenu(title);
         for (int slot = 0; slot < TFileCommands::SlotCount; ++slot) {
-            QAction* item = menu->addAction(tr("<empty>"));
+            QAction* item = menu->addAction(QTr(TFileCommands::EmptySlotCaption));
             item->setData(slot);
             TvSetAccessibleName(*item, FromStd(spoken::SlotItem(slot, item->text().toStdString())));
             // The slot's digit chooses it while its menu is open, and is shown where
@@ -449,17 +200,18 @@ void TFormGoalvanta::CreateMenus() {
         menu->installEventFilter(this); // the digits, see eventFilter
         return menu;
     };
-    FLoadMenu =
-        slotMenu(tr("&Load"), &TFormGoalvanta::ActMILoadExecute, &TFormGoalvanta::LoadData1Click);
+    FLoadMenu = slotMenu(QTrC("menu", "&Load"), &TFormGoalvanta::ActMILoadExecute,
+                         &TFormGoalvanta::LoadData1Click);
     // The empty slots are greyed in Load; the arrows still stop on them.
     TvReachDisabledItems(*FLoadMenu);
-    FSaveMenu =
-        slotMenu(tr("&Save"), &TFormGoalvanta::ActMISaveExecute, &TFormGoalvanta::SaveData1Click);
+    FSaveMenu = slotMenu(QTrC("menu", "&Save"), &TFormGoalvanta::ActMISaveExecute,
+                         &TFormGoalvanta::SaveData1Click);
 
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QMenu* help = menuBar()->addMenu(QTrC("menu", "&Help"));
     FHelpAction = new TTvViewHelpHtmlAction(this);
-    FHelpAction->setText(tr("&Help"));
-    FHelpAction->setStatusTip(tr("Open html of help"));
+    FHelpAction->setText(QTr("&Help"));
+    // TRANSLATORS: the menu items' hints in the status bar.
+    FHelpAction->setStatusTip(QTr("Open html of help"));
     FHelpAction->setShortcut(QKeySequence(Qt::Key_F1));
     FHelpAction->SetFileName(
         TTvViewHelpHtmlAction::HelpFileNameFor(QCoreApplication::applicationFilePath()));
@@ -467,11 +219,11 @@ void TFormGoalvanta::CreateMenus() {
     addAction(FHelpAction); // F1 anywhere in the window
     help->addSeparator();
     auto* folder = new TTvOpenAppFolderAction(this);
-    folder->setText(tr("&OpenAppFolder"));
-    folder->setStatusTip(tr("Open application folder"));
+    folder->setText(QTr("&OpenAppFolder"));
+    folder->setStatusTip(QTr("Open application folder"));
     help->addAction(folder);
     help->addSeparator();
-    connect(help->addAction(tr("&About")), &QAction::triggered, this,
+    connect(help->addAction(QTr("&About")), &QAction::triggered, this,
             [this] { RunCommand([this] { About2Click(); }); });
     // F10 does what Alt does, as in Windows: the bar takes the keyboard on its first
     // menu, the arrows move along it and Down opens a menu. Readers speak each menu
@@ -662,58 +414,6 @@ void TFormGoalvanta::BLVPlayersColumnClick(int position) {
     FGame.SortRoster(sort.SortColumnIndex, sort.SortDown);
 }
 
-QPlainTextEdit* TFormGoalvanta::Memo1() {
-    if (FMemo != nullptr)
-        return FMemo;
-    FMemo = new QPlainTextEdit(FInfoPage);
-    FMemo->setObjectName("Memo1");
-    FMemo->setAccessibleName(tr("Sponsor list"));
-    FMemo->setReadOnly(true);
-    // A caret the arrows move, so that a reader reads the list line by line.
-    FMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FMemo->setPlainText(tr("Sponsor List\n\n1st-rate Corp.\n5000 Wins\n\n2nd-rate Corp.\n1000 "
-                           "Wins\n\n3rd-rate Corp.\n100 Wins\n\n4th-rate Corp.\n50 Wins\n\n5th-"
-                           "rate Corp.\n10 Wins"));
-    // Tab moves to it from the shop's list, as when it was made with the others.
-    PlaceOnPage(FInfoPage, FMemo,
-                FShop != nullptr ? static_cast<QWidget*>(FShop) : FPlayers->header());
-    return FMemo;
-}
-
-TTvListView* TFormGoalvanta::BLVShop() {
-    if (FShop != nullptr)
-        return FShop;
-    FShop = MakeListView(FShopPage, FShopModel, "BLVShop");
-    FShop->setSelectionMode(QAbstractItemView::SingleSelection);
-    FShop->SetColumnInfos(&FTvColumnInfos2);
-    FShop->SortState().SortMarkUse = false; // never sorted: no mark in its header
-    FShop->ApplyColumnInfos();
-    FShop->setAccessibleName(tr("Shop"));
-    FShop->installEventFilter(this);
-    FShop->viewport()->installEventFilter(this);
-    ConnectPopupMenu(FShop, FShopMenu);
-    // The offers the game has shown so far, laid out at once (see ShowShopProducts).
-    FShop->doItemsLayout();
-    PlaceOnPage(FShopPage, FShop, FPlayers->header());
-    if (FMemo != nullptr)
-        QWidget::setTabOrder(FShop, FMemo);
-    return FShop;
-}
-
-void TFormGoalvanta::PlaceOnPage(QWidget* page, QWidget* widget, QWidget* before) {
-    page->layout()->addWidget(widget);
-    // The page stands for the widget in focus matters, as the widget did when it was
-    // the page: leaving the page takes the focus from it at once, rather than hiding
-    // it and so handing the focus on to the next widget in the window first.
-    page->setFocusProxy(widget);
-    QWidget::setTabOrder(before, widget);
-    if (page->isVisible()) {
-        widget->show();
-        page->layout()->activate(); // in place before the page is painted
-    }
-}
-
 bool TFormGoalvanta::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FLoadMenu || watched == FSaveMenu)
         return SlotMenuKey(static_cast<QMenu*>(watched), event);
@@ -768,128 +468,6 @@ bool TFormGoalvanta::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// --- Sizes in the window's font ---------------------------------------------------------
-
-qreal TFormGoalvanta::FontScale() const {
-    return QFontInfo(font()).pixelSize() / DesignedFontPixels;
-}
-
-void TFormGoalvanta::FitToFont() {
-    const qreal scale = FontScale();
-    const auto designed = [scale](int pixels) { return qRound(pixels * scale); };
-    const auto strings = [](std::initializer_list<const TStringTable*> tables) {
-        QStringList texts;
-        for (const TStringTable* table : tables)
-            for (const std::string& text : *table)
-                texts << FromStd(text);
-        return texts;
-    };
-    const TGameTables& tables = GameTables();
-    // A caption is measured with a sort mark before it in the roster only, the one
-    // list that is sorted; the others are measured in the roster's font and style
-    // where they share them.
-    const auto widest = [](TTvListView* view, bool sorted, int designedWidth, const char* caption,
-                           const QStringList& texts, bool withIcon = false) {
-        return std::max({designedWidth, view->HeaderWidthFor(QString::fromLatin1(caption), sorted),
-                         view->ColumnWidthFor(texts, withIcon)});
-    };
-
-    // The roster: results beside their marks, and any number of points.
-    TTvListColumnInfos& roster = FTvColumnInfos1.ColumnInfos();
-    roster.Items(0).Width = widest(FPlayers, true, designed(DesignedRosterColumnWidth), "vs Result",
-                                   strings({&tables.ResultNames}), true);
-    roster.Items(1).Width =
-        widest(FPlayers, true, designed(DesignedRosterColumnWidth), "Soccer Point",
-               {FromStd(FormatNumber(std::numeric_limits<std::int32_t>::min())),
-                TRosterModel::tr("unknown")});
-    FPlayers->ApplyColumnInfos();
-
-    // The shop: every offer it can make. Its list, made when first shown, has the
-    // roster's font and style; it is measured in those.
-    QStringList items, prices;
-    for (const TShopProduct& offer : TGame::EveryShopProduct()) {
-        items << FromStd(offer.Item);
-        prices << FromStd(offer.Price);
-    }
-    TTvListColumnInfos& shop = FTvColumnInfos2.ColumnInfos();
-    shop.Items(0).Width = widest(FPlayers, false, designed(DesignedItemWidth), "Item", items);
-    shop.Items(1).Width = widest(FPlayers, false, designed(DesignedPriceWidth), "Price", prices);
-    if (FShop != nullptr)
-        FShop->ApplyColumnInfos();
-
-    // The main player panel: its six names and the widest values they can show, every
-    // row in view.
-    const int nameWidth = widest(FMainPlayer, false, designed(DesignedNameWidth), "Name",
-                                 TMainPlayerModel::RowNames());
-    const int valueWidth = widest(FMainPlayer, false, designed(DesignedValueWidth), "Value",
-                                  strings({&tables.ShoesNames, &tables.SponsorNames})
-                                      << QStringLiteral("2,000,000,001 / 2,000,000,001"));
-    FMainPlayer->header()->resizeSection(0, nameWidth);
-    FMainPlayer->header()->resizeSection(1, valueWidth);
-    FMainPlayer->setFixedHeight(
-        std::max(designed(DesignedPanelListHeight),
-                 FMainPlayer->header()->sizeHint().height() +
-                     static_cast<int>(TMainPlayerView{}.Rows.size()) * FMainPlayer->RowHeight() +
-                     2 * FMainPlayer->frameWidth()));
-    FComboBoxWeight->setFixedWidth(
-        std::max(designed(DesignedWeightBoxWidth),
-                 ComboBoxWidthFor(*FComboBoxWeight, strings({&tables.WeightNames}))));
-
-    // The status bar's panels: each as wide as the longest text it shows (the counts
-    // of the whole roster, the menu hints).
-    constexpr std::int32_t all = TPlayerList::RosterSize;
-    const QStringList longest[] = {{FromStd(TGame::StatusCountsText(all, all)),
-                                    tr("Open html of help"), tr("Open application folder")},
-                                   {FromStd(TGame::StatusPositionText(all - 1, all))}};
-    for (std::size_t i = 0; i < FStatusPanels.size(); ++i) {
-        int width = designed(DesignedStatusWidths[i]);
-        for (const QString& text : longest[i])
-            width = std::max(width, FStatusPanels[i]->fontMetrics().horizontalAdvance(text) + 8);
-        FStatusPanels[i]->setFixedWidth(width);
-    }
-    FEmptyStatusPanel->setFixedWidth(designed(DesignedStatusWidths[2]));
-
-    // The divider starts where the panel's columns and controls fit; the tabs get
-    // the rest, at least what the roster's and the shop's columns need.
-    FSplitter->setHandleWidth(std::max(designed(DesignedSplitterWidth), 2));
-    const int panelWidth = std::max({designed(DesignedPanelWidth),
-                                     nameWidth + valueWidth + 2 * FMainPlayer->frameWidth(),
-                                     FSplitter->widget(0)->minimumSizeHint().width()});
-    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FPlayers);
-    const int tabsFrame = FPageControl->sizeHint().width() - FPlayers->sizeHint().width();
-    const auto listWidth = [barWidth](const TTvListView* view, const TTvColumnInfos& infos) {
-        int width = 2 * view->frameWidth() + barWidth;
-        for (int i = 0; i < infos.ColumnInfos().Count(); ++i)
-            width += infos.ColumnInfos().Items(i).Width;
-        return width;
-    };
-    const int tabsWidth =
-        std::max({designed(DesignedWidth) - designed(DesignedPanelWidth) - FSplitter->handleWidth(),
-                  tabsFrame + listWidth(FPlayers, FTvColumnInfos1),
-                  tabsFrame + listWidth(FPlayers, FTvColumnInfos2)});
-    // Never larger than the screen, which a large font on a small screen would ask.
-    const QSize screenSize = screen() != nullptr ? screen()->availableSize() : QSize(4096, 4096);
-    setMinimumSize(QSize(designed(DesignedMinimumWidth), designed(DesignedMinimumHeight))
-                       .boundedTo(screenSize));
-    if (!isVisible()) {
-        // Before the window is shown: as designed, in the window's font.
-        FSplitter->setSizes({panelWidth, tabsWidth});
-        resize(QSize(panelWidth + FSplitter->handleWidth() + tabsWidth,
-                     std::max(designed(DesignedHeight), sizeHint().height()))
-                   .boundedTo(screenSize));
-    } else if (FSplitter->sizes().constFirst() < panelWidth) {
-        // A new font while the game is played: the panel grows to hold it.
-        const int total = FSplitter->sizes().constFirst() + FSplitter->sizes().constLast();
-        FSplitter->setSizes({panelWidth, std::max(total - panelWidth, 0)});
-    }
-}
-
-void TFormGoalvanta::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        FitToFont();
-}
-
 // --- Save slots and file commands -------------------------------------------------------
 
 bool TFormGoalvanta::SlotMenuKey(QMenu* menu, QEvent* event) {
@@ -921,8 +499,7 @@ void TFormGoalvanta::SetSlotCaptions(QMenu* menu, const TFileCommands::TSlotItem
             continue;
         const int number = item->data().toInt();
         const TFileCommands::TSlotItem& slot = items.at(static_cast<std::size_t>(number));
-        const QString caption =
-            slot.Caption == TFileCommands::EmptySlotCaption ? tr("<empty>") : FromStd(slot.Caption);
+        const QString caption = FromStd(slot.Caption);
         item->setText(caption);
         // Ten "<empty>" items sound alike: a reader hears each with its number.
         TvSetAccessibleName(*item, FromStd(spoken::SlotItem(number, caption.toStdString())));
@@ -969,8 +546,8 @@ void TFormGoalvanta::FileSaveAsActExecute() {
 void TFormGoalvanta::About2Click() {
     TTvAboutBox box(this);
     box.SetProgramIcon(windowIcon());
-    box.SetCaption(tr("%1 About").arg(QString::fromLatin1(ProductName)));
-    box.SetCopyright(tr("Copyright (C) 2026 The Goalvanta developers"));
+    box.SetCaption(QFormat(Tr(TTvAboutAction::CaptionPattern), {QString::fromLatin1(ProductName)}));
+    box.SetCopyright(QTr("Copyright (C) 2026 The Goalvanta developers"));
     box.SetProductLine(QString::fromLatin1(ProductName), QString::fromLatin1(ProductVersion));
     box.SetLinkHints({}, {});
     box.exec();

@@ -166,7 +166,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The widgets in their places (FrmGoalvantaLayout.cpp).
     void CreateLayout();
+    // What the views' and controls' events run.
+    void ConnectEvents();
     // Sizes the columns, the panel, the status bar's panels and, before the window
     // is first shown, the divider and the window itself for the window's font.
     void FitToFont();

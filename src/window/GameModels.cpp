@@ -1,7 +1,7 @@
 #include "window/GameModels.h"
 
 #include "game/GameTables.h"
-#include "game/NumberFormat.h"
+#include "locale/Translate.h"
 #include "rules/Spoken.h"
 #include "window/ResultIcons.h"
 
@@ -36,8 +36,7 @@ QVariant TRosterModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         if (tag == FirstColumnTag)
             return QString::fromStdString(GameTables().ResultNames.at(opponent.FResult));
-        return opponent.FUnknown ? tr("unknown")
-                                 : QString::fromStdString(FormatNumber(opponent.FSoccerPoint));
+        return QString::fromStdString(TGame::SoccerPointText(opponent));
     case Qt::DecorationRole:
         if (index.column() == 0 && opponent.FResult < ResultIcons().size())
             return ResultIcons()[opponent.FResult];
@@ -45,13 +44,14 @@ QVariant TRosterModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole: {
         // Each cell with its column's caption; the last one also tells where the
         // row stands, which the eye takes from the scroll bar and the status bar.
-        const QString shown = data(index, Qt::DisplayRole).toString();
+        const std::string shown = data(index, Qt::DisplayRole).toString().toStdString();
         if (tag == FirstColumnTag)
             return QString::fromStdString(
-                spoken::Cell(TGame::ResultColumnCaption, shown.toStdString()));
+                spoken::Cell(std::string(Tr(TGame::ResultColumnCaption)), shown));
         return QString::fromStdString(
-            spoken::Cell(TGame::PointsColumnCaption, shown.toStdString()) + ", " +
-            spoken::RowOf(index.row(), FRows));
+            Format(TrC("spoken", "%s, %s"),
+                   {spoken::Cell(std::string(Tr(TGame::PointsColumnCaption)), shown),
+                    spoken::RowOf(index.row(), FRows)}));
     }
     case Qt::TextAlignmentRole:
         return ColumnAlignment(index.column());
@@ -65,7 +65,7 @@ QModelIndexList TRosterModel::match(const QModelIndex& start, int role, const QV
     // The view's type-ahead search runs on every key with a text, Space and
     // Backspace (two of the rest keys) included, and would read and format all
     // 10000 rows to find no match. The texts a column can show are known: a result
-    // name, or "unknown" or a number.
+    // name, or "unknown" or a number (in the game's language and number settings).
     const bool prefixSearch = role == Qt::DisplayRole &&
                               (flags & Qt::MatchTypeMask) == Qt::MatchStartsWith &&
                               !flags.testFlag(Qt::MatchRecursive);
@@ -78,11 +78,13 @@ QModelIndexList TRosterModel::match(const QModelIndex& start, int role, const QV
             for (const std::string& name : GameTables().ResultNames)
                 possible = possible || QString::fromStdString(name).startsWith(text, cs);
         } else {
-            const auto numberCharacter = [](QChar c) {
-                return QStringView(u"-0123456789,").contains(c);
-            };
-            possible = possible || std::ranges::all_of(text, numberCharacter) ||
-                       tr("unknown").startsWith(text, cs);
+            // Digits, a minus and the separator the digits are grouped with now.
+            const QString numberCharacters =
+                QStringLiteral("-0123456789") + QString::fromStdString(GroupSeparator());
+            const auto numberCharacter = [&](QChar c) { return numberCharacters.contains(c); };
+            possible =
+                possible || std::ranges::all_of(text, numberCharacter) ||
+                QString::fromStdString(TGame::SoccerPointText({0, true})).startsWith(text, cs);
         }
         if (!possible)
             return {};
@@ -116,7 +118,10 @@ QVariant TShopModel::data(const QModelIndex& index, int role) const {
 }
 
 QStringList TMainPlayerModel::RowNames() {
-    return {"Soccer Point", "Wins", "MaxWins", "Money", "Shoes", "Sponsor"};
+    QStringList names;
+    for (const TMainPlayerView::TRow& row : TGame::MainPlayerView(TMainPlayer()).Rows)
+        names << QString::fromStdString(row.Name);
+    return names;
 }
 
 void TMainPlayerModel::CreateRows() {

@@ -1,6 +1,7 @@
 #include "window/SessionEnd.h"
 
 #include "instance/SingleInstance.h"
+#include "locale/Translate.h"
 #include "savedata/PathBytes.h"
 #include "savedata/SaveGameData.h"
 #include "window/FrmGoalvanta.h"
@@ -77,14 +78,15 @@ void TSessionEnd::OfferRecovery() {
     if (FRecoveryPath.empty() || !std::filesystem::exists(PathFromBytes(FRecoveryPath), error))
         return;
     FWindow.RunCommand([this] {
-        switch (FWindow.ShowMessage("A game that was not saved when Goalvanta last ended was "
-                                    "kept. Restore it?",
-                                    "Confirmation", TMessageIcon::Question,
+        switch (FWindow.ShowMessage(std::string(Tr("A game that was not saved when Goalvanta "
+                                                   "last ended was kept. Restore it?")),
+                                    std::string(Tr("Confirmation")), TMessageIcon::Question,
                                     TMessageButtons::YesNoCancel)) {
         case TMessageResult::Yes:
             if (!FWindow.Game().RestoreRecoveryFile(FRecoveryPath)) {
-                FWindow.ShowMessage("Can not open file.\r\n" + FRecoveryPath, "Abort",
-                                    TMessageIcon::Warning, TMessageButtons::Ok);
+                FWindow.ShowMessage(std::string(Tr("Can not open file.")) + "\r\n" + FRecoveryPath,
+                                    std::string(Tr("Abort")), TMessageIcon::Warning,
+                                    TMessageButtons::Ok);
                 return;
             }
             qCInfo(lcInstance) << "kept game restored";

@@ -1,6 +1,8 @@
+#include "components/TvTranslate.h"
 #include "game/GameTables.h"
 #include "instance/InstancePlatform.h"
 #include "instance/SingleInstance.h"
+#include "locale/Translate.h"
 #include "savedata/PathBytes.h"
 #include "window/ApplicationIcon.h"
 #include "window/FrmGoalvanta.h"
@@ -9,6 +11,7 @@
 #include "window/QuitSignals.h"
 #include "window/SaveFolder.h"
 #include "window/SessionEnd.h"
+#include "window/SystemLanguage.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -50,6 +53,7 @@ int Fail(char* argv[], const QString& why) {
     std::fprintf(stderr, "goalvanta: %s\n", why.toLocal8Bit().constData());
     QApplication app(ToolkitArgc, argv);
     SetUpApplication();
+    UseToolkitLanguage();
     const TQuitSignals quitSignals;
     QMessageBox::critical(nullptr, QStringLiteral("Goalvanta"), why);
     return 1;
@@ -57,7 +61,8 @@ int Fail(char* argv[], const QString& why) {
 
 // Neither a running game to hand over to nor a way to become one.
 int CannotStart(char* argv[], const QString& why) {
-    return Fail(argv, QCoreApplication::translate("main", "Goalvanta cannot start.\n%1").arg(why));
+    // TRANSLATORS: a start that failed; %s is why, a line of its own.
+    return Fail(argv, QFormat(Tr("Goalvanta cannot start.\n%s"), {why}));
 }
 
 // Another instance holds the lock: hand it our first argument (or nothing, which
@@ -72,15 +77,12 @@ int HandOverToRunningInstance(char* argv[], const std::string& folder, const std
     }
     if (answer == true)
         return 0;
-    const QString file =
-        path.empty() ? QString()
-                     : QCoreApplication::translate("main", "\n%1 was not opened.").arg(Shown(path));
-    return Fail(
-        argv,
-        (answer
-             ? QCoreApplication::translate("main", "The running game has too many files waiting.")
-             : QCoreApplication::translate("main", "A game is running but did not answer.")) +
-            file);
+    // TRANSLATORS: on the line after the reason a second start failed; %s is a file.
+    const char* const unopened = TrNoop("%s was not opened.");
+    const QString file = path.empty() ? QString() : u'\n' + QFormat(Tr(unopened), {Shown(path)});
+    return Fail(argv, (answer ? QTr("The running game has too many files waiting.")
+                              : QTr("A game is running but did not answer.")) +
+                          file);
 }
 
 // --help and --version, the conventions every program has. Any other first
@@ -98,25 +100,28 @@ int ShowInformation(char* argv[]) {
     int infoArgc = 2;
     char* infoArgv[] = {argv[0], argv[1], nullptr};
     QCoreApplication app(infoArgc, infoArgv);
+    UseToolkitLanguage();
     QCoreApplication::setApplicationName("Goalvanta");
     QCoreApplication::setApplicationVersion("1.00");
     QCommandLineParser parser;
-    parser.setApplicationDescription(QCoreApplication::translate(
-        "main", "Soccer management game: beat all 10000 opponents in one run."));
+    parser.setApplicationDescription(
+        QTr("Soccer management game: beat all 10000 opponents in one run."));
     // Not addHelpOption(): its --help-all lists the toolkit's options, which the game
     // does not take from the command line. --help-all is still understood.
-    const QCommandLineOption help({"h", "help"},
-                                  QCoreApplication::translate("main", "Displays this help."));
+    const QCommandLineOption help({"h", "help"}, QTr("Displays this help."));
     QCommandLineOption helpAll("help-all");
     helpAll.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(help);
     parser.addOption(helpAll);
     parser.addVersionOption();
+    // TRANSLATORS: the name of the command line's one argument in --help.
+    const QString file = QTrC("argument", "file");
+    // TRANSLATORS: the argument as the usage line shows it: optional, in brackets.
+    const QString optionalFile = QTrC("argument", "[file]");
     parser.addPositionalArgument(
-        QCoreApplication::translate("main", "file"),
-        QCoreApplication::translate("main", "A saved game to open. When the game is running "
-                                            "already, it opens the file there."),
-        QCoreApplication::translate("main", "[file]"));
+        file,
+        QTr("A saved game to open. When the game is running already, it opens the file there."),
+        optionalFile);
     parser.process(app); // --version prints and ends the process
     parser.showHelp(0);
 }
@@ -124,6 +129,9 @@ int ShowInformation(char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The player's language, for every text from here on; the toolkit follows it as
+    // soon as there is an application.
+    UseSystemLanguage();
     if (IsInformationRequest(argc, argv))
         return ShowInformation(argv);
     GameTables(); // every table in place before any window exists
@@ -135,9 +143,8 @@ int main(int argc, char* argv[]) {
     // One game per user, decided by a lock in a folder that is the user's alone.
     const std::optional<std::string> folder = PrivateInstanceFolder(why);
     if (!folder)
-        return CannotStart(argv, QCoreApplication::translate("main", "No private folder for "
-                                                                     "its lock:\n%1")
-                                     .arg(Shown(why)));
+        // TRANSLATORS: %s is why, as the system says it, on a line of its own.
+        return CannotStart(argv, QFormat(Tr("No private folder for its lock:\n%s"), {Shown(why)}));
     TInstanceLock lock(InstanceLockPath(*folder));
     switch (lock.TryLock()) {
     case TInstanceLock::TResult::HeldByOther:
@@ -150,6 +157,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(ToolkitArgc, argv);
     SetUpApplication();
+    UseToolkitLanguage();
     TQuitSignals quitSignals;
 
     TFormGoalvanta window;

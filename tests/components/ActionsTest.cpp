@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <optional>
@@ -109,6 +110,41 @@ private slots:
         QFETCH(QString, executable);
         QFETCH(QString, help);
         QCOMPARE(TTvViewHelpHtmlAction::HelpFileNameFor(executable), help);
+    }
+
+    // The page in the game's language where it was made, else the nearest one: the
+    // language without its region, then English.
+    void helpFileNameForLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("its page") << "de"
+                                  << "goalvanta_help.de.html";
+        QTest::newRow("region's own page") << "zh_CN"
+                                           << "goalvanta_help.zh_CN.html";
+        QTest::newRow("region, language's page") << "pt_BR"
+                                                 << "goalvanta_help.pt.html";
+        QTest::newRow("region, no page") << "zh_TW"
+                                         << "goalvanta_help.html";
+        QTest::newRow("no page") << "ja"
+                                 << "goalvanta_help.html";
+        QTest::newRow("a folder, not a page") << "fr"
+                                              << "goalvanta_help.html";
+        QTest::newRow("English") << ""
+                                 << "goalvanta_help.html";
+    }
+    void helpFileNameForLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, help);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const char* page : {"goalvanta_help.html", "goalvanta_help.de.html",
+                                 "goalvanta_help.zh_CN.html", "goalvanta_help.pt.html"}) {
+            QFile file(folder.filePath(page));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir(folder.path()).mkdir("goalvanta_help.fr.html"));
+        QCOMPARE(TTvViewHelpHtmlAction::HelpFileNameFor(folder.filePath("goalvanta"), language),
+                 help);
     }
 
     void helpActionOpensPageBesideExecutable() {

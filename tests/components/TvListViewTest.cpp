@@ -248,6 +248,31 @@ private slots:
         QCOMPARE(FView->header()->sectionSize(0), 100);
     }
 
+    // A header sized for a caption holds it with either sort mark before it, in any
+    // script: a mark beside Arabic letters is shaped with them, so its width does
+    // not simply add to theirs.
+    void headerWidthHoldsTheCaptionWithEitherMark_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("English") << "Soccer Point";
+        QTest::newRow("German") << "Fußballpunkte";
+        QTest::newRow("Arabic, ending in a final meem") << QString::fromUtf8("نقاط كرة القدم");
+        QTest::newRow("Japanese") << QString::fromUtf8("サッカーポイント");
+    }
+    void headerWidthHoldsTheCaptionWithEitherMark() {
+        QFETCH(QString, caption);
+        FLayout->ColumnInfos().Items(1).Caption = caption.toStdString();
+        const int width = FView->HeaderWidthFor(caption, true);
+        for (bool down : {true, false}) {
+            FView->SortState().SortDown = down;
+            FView->ApplyColumnInfos();
+            QVERIFY2(FView->header()->sectionSizeHint(1) <= width,
+                     qPrintable(QString("%1 needs %2, measured %3")
+                                    .arg(FView->model()->headerData(1, Qt::Horizontal).toString())
+                                    .arg(FView->header()->sectionSizeHint(1))
+                                    .arg(width)));
+        }
+    }
+
     // With the keyboard on the header, the section it is on shows the style's focus
     // frame, and only that one; Left and Right move it, Space sorts by it.
     void headerShowsWhereTheKeyboardIs() {

@@ -1,10 +1,12 @@
 #include "game/PlayerList.h"
+#include "locale/Catalog.h"
 #include "savedata/SaveGameData.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -99,6 +101,53 @@ private slots:
         }
         FProcesses.clear();
         FRuntime.reset();
+    }
+
+    // The language follows the system's settings as a desktop session sets them:
+    // LANGUAGE's list first, then LC_ALL, LC_MESSAGES and LANG. --help shows it
+    // without a window: the catalogs beside the program in the build tree.
+    void theLanguageFollowsTheSystem_data() {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QString>("language"); // empty for English
+        QTest::newRow("LANGUAGE") << QStringList{"LANGUAGE=en_XA", "LANG=C.UTF-8"} << "en_XA";
+        QTest::newRow("LANGUAGE's first served")
+            << QStringList{"LANGUAGE=tlh:ar_XB:en_XA", "LANG=C.UTF-8"} << "ar_XB";
+        QTest::newRow("LANGUAGE, English first")
+            << QStringList{"LANGUAGE=en_US:en_XA", "LANG=C.UTF-8"} << "";
+        QTest::newRow("LC_MESSAGES")
+            << QStringList{"LC_MESSAGES=ar_XB", "LANG=en_XA.UTF-8"} << "ar_XB";
+        QTest::newRow("LC_ALL over LC_MESSAGES")
+            << QStringList{"LC_ALL=en_XA", "LC_MESSAGES=ar_XB"} << "en_XA";
+        QTest::newRow("LANG") << QStringList{"LANG=en_XA.UTF-8"} << "en_XA";
+        QTest::newRow("C") << QStringList{"LANG=C.UTF-8"} << "";
+    }
+    void theLanguageFollowsTheSystem() {
+        QFETCH(QStringList, settings);
+        QFETCH(QString, language);
+        const QString english = "Soccer management game: beat all 10000 opponents in one run.";
+        QString expected = english;
+        if (!language.isEmpty()) {
+            QFile mo(QFileInfo(QString::fromUtf8(GOALVANTA_EXECUTABLE)).path() + "/locale/" +
+                     language + "/LC_MESSAGES/goalvanta.mo");
+            QVERIFY2(mo.open(QIODevice::ReadOnly), qPrintable(mo.fileName()));
+            const QByteArray bytes = mo.readAll();
+            const auto catalog = TCatalog::Parse(
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()));
+            QVERIFY(catalog);
+            const auto translated = catalog->Find("", english.toStdString());
+            QVERIFY(translated);
+            expected = QString::fromStdString(std::string(*translated));
+        }
+        QProcess& help = Start({"--help"}, {}, [&](QProcessEnvironment& env) {
+            for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+                env.remove(name);
+            for (const QString& setting : settings)
+                env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        });
+        QVERIFY(help.waitForFinished(10000));
+        const QString shown = Log(help);
+        QVERIFY2(shown.contains(expected), qPrintable(shown));
+        QCOMPARE(shown.contains(english), language.isEmpty());
     }
 
     void secondStartHandsOverARelativePath() {

@@ -48,4 +48,19 @@ grep -q '^MimeType=application/x-goalvanta-save;$' "$prefix/share/applications/$
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
     fail "metainfo"
 update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "mime database"
+# The catalogs: each language of po/LINGUAS where every program's are, and never
+# the pseudo-locales, which are the tests'. The installed game, started through its
+# link, finds a catalog there from its real path.
+root=$(cd "$(dirname "$0")/../.." && pwd)
+for language in $(sed 's/#.*//' "$root/po/LINGUAS"); do
+    [ -f "$prefix/share/locale/$language/LC_MESSAGES/goalvanta.mo" ] ||
+        fail "no catalog for $language"
+done
+for pseudo in en_XA ar_XB; do
+    [ ! -e "$prefix/share/locale/$pseudo" ] || fail "the pseudo-locale $pseudo is installed"
+done
+mkdir -p "$prefix/share/locale/en_XA/LC_MESSAGES"
+cp "$build/src/window/locale/en_XA/LC_MESSAGES/goalvanta.mo" "$prefix/share/locale/en_XA/LC_MESSAGES/"
+LANGUAGE=en_XA LANG=C.UTF-8 "$prefix/games/goalvanta" --help 2>/dev/null |
+    grep -qF "[Šöççéŕ ɱàñàĝéɱéñţ ĝàɱé" || fail "the installed game does not find its catalogs"
 echo "install tree: all present and valid"

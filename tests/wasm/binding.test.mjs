@@ -392,15 +392,14 @@ test("an error that escapes a command ends only that command, in the error box",
   assert.equal(core.rowText(499, 0), "Won");
 });
 
-test("the bytes are the desktop's: the committed saves and the scripted game", async () => {
-  const { core, storage } = await started();
+// The committed saves loaded and saved again, and the script ByteExactTest.cpp plays
+// natively (the sort ascending by points, the poorest beaten 40 times, a rest, then the
+// sort by result both ways), saved: the desktop's bytes.
+async function playTheScript(core, storage) {
   storage.files.set("/open/1/played.sav", fixture("fuzz/corpus/savefile/valid-played.sav"));
   assert.equal(await core.openPath("/open/1/played.sav"), "loaded");
   await core.saveSlot(0);
   assert.deepEqual(storage.files.get("/slots/00savedata.sav"), fixture("tests/wasm/expected/played-resaved.sav"));
-
-  // The script ByteExactTest.cpp plays natively: the sort ascending by points, the
-  // poorest beaten 40 times, a rest, then the sort by result both ways.
   await core.clickHeader(1);
   for (let i = 0; i < 40; i++) {
     await core.selectPoorest();
@@ -411,4 +410,131 @@ test("the bytes are the desktop's: the committed saves and the scripted game", a
   await core.clickHeader(0);
   await core.saveSlot(1);
   assert.deepEqual(storage.files.get("/slots/01savedata.sav"), fixture("tests/wasm/expected/scripted.sav"));
+}
+
+test("the bytes are the desktop's: the committed saves and the scripted game", async () => {
+  const { core, storage } = await started();
+  await playTheScript(core, storage);
+});
+
+// --- The language ---------------------------------------------------------------------------
+
+// A pseudo-locale's catalog as the wasm preset compiles it beside the page's module:
+// every text accented and [bracketed]; ar_XB's written right to left.
+const catalog = (language) =>
+  new Uint8Array(
+    readFileSync(new URL(`../web/locale/${language}/LC_MESSAGES/goalvanta.mo`, process.env.GOALVANTA_CORE_JS)),
+  );
+const pseudo = (text) => /^\u200f?\[.*\]\u200f?$/s.test(text);
+const speak = (language, groupSeparator) => async () => ({ catalog: language && catalog(language), groupSeparator });
+
+// Every text the core hands the page, as it stands.
+async function everyText(core, screen) {
+  await core.shopShown();
+  return {
+    panel: structuredClone(screen.panel),
+    status: screen.status,
+    shop: structuredClone(screen.shop),
+    captions: core.columnCaptions(),
+    cells: [core.rowText(499, 0), core.rowText(499, 1), core.rowText(9999, 1)],
+    spoken: core.rowSpoken(499),
+    info: core.infoText(),
+    weights: core.weightNames(),
+    panelNames: core.panelNames(),
+    slots: core.saveSlotItems(),
+  };
+}
+
+test("another language: every view of the core anew in it, its numbers grouped its way; English back byte for byte", async () => {
+  const { core, screen } = await started();
+  const english = await everyText(core, screen);
+  assert.equal(core.rightToLeft(), false);
+  assert.equal(await core.language(speak("ar_XB", ".")), true);
+  const arabic = await everyText(core, screen);
+  assert.equal(core.rightToLeft(), true);
+  // Redrawn by the change itself: the panel, status bar and shop the screen holds.
+  for (const text of [
+    ...arabic.panel.rows.flatMap((r) => [r.name]),
+    arabic.panel.rows[4].value,
+    arabic.status[0],
+    ...arabic.shop.map((p) => p.item),
+    ...arabic.captions,
+    arabic.cells[0],
+    arabic.cells[2],
+    ...arabic.weights,
+    ...arabic.panelNames,
+  ])
+    assert.ok(pseudo(text.replace(/^[\u25B2\u25BC]/, "")), `not from the catalog: ${JSON.stringify(text)}`);
+  // Numbers in the language's grouping; a pair of them one left-to-right unit.
+  assert.equal(arabic.panel.rows[0].value, "\u2066100.000 / 100.000\u2069");
+  assert.equal(arabic.status[1], "\u2066500 / 10.000\u2069");
+  assert.equal(arabic.cells[1], "1");
+  assert.match(arabic.shop[4].price, /300\.000/);
+  assert.match(arabic.spoken, /10\.000/);
+  assert.ok(arabic.info.split("\n").filter(Boolean).every(pseudo), arabic.info);
+  assert.ok(arabic.slots.every((s) => pseudo(s.caption) && pseudo(s.name)));
+  // The page's own texts, with a context and without, and the core's Format.
+  assert.ok(pseudo(core.tr("Goalvanta")) && pseudo(core.tr("Players", "tab")));
+  assert.equal(core.tr("not in any catalog"), "not in any catalog");
+  assert.equal(core.format("%2$s, %1$s", ["a", "b"]), "b, a");
+  // A message in the language.
+  await core.saveSlot(0);
+  await core.saveSlot(0);
+  assert.ok(pseudo(screen.messages.at(-1).text) && pseudo(screen.messages.at(-1).caption));
+
+  assert.equal(await core.language(speak(null, ",")), true);
+  assert.deepEqual(await everyText(core, screen), { ...english, slots: core.saveSlotItems() });
+  assert.equal(core.saveSlotItems()[0].caption, "00savedata.sav");
+  assert.equal(core.rightToLeft(), false);
+
+  // No change asked for; bytes that are no catalog: English.
+  assert.equal(await core.language(async () => null), false);
+  assert.equal(
+    await core.language(async () => ({ catalog: new Uint8Array([0xde, 0x12, 4, 0x95, 0]), groupSeparator: "," })),
+    false,
+  );
+  assert.equal(core.tr("Goalvanta"), "Goalvanta");
+  assert.equal(screen.panel.rows[0].name, "Soccer Point");
+});
+
+test("the language chosen before the first game, and none changed while a command waits", async () => {
+  const screen = new FakeScreen();
+  const core = await loadCore(screen, new FakeStorage(), { url: process.env.GOALVANTA_CORE_JS, wasmBinary });
+  assert.equal(await core.language(speak("en_XA", "\u202f")), true);
+  await core.start();
+  assert.ok(pseudo(screen.panel.rows[0].name));
+  assert.equal(screen.panel.rows[0].value, "100\u202f000 / 100\u202f000", "left to right: no isolate");
+  assert.ok(core.columnCaptions().every((c) => pseudo(c.replace(/^[\u25B2\u25BC]/, ""))));
+
+  const box = deferred();
+  screen.answers.push(box);
+  await core.saveSlot(0);
+  const asking = core.saveSlot(0); // "Rewrite save file?" waits for its answer
+  let asked = false;
+  assert.equal(await core.language(async () => ((asked = true), { catalog: null, groupSeparator: "," })), false);
+  assert.equal(asked, false, "the page's dialog is not even shown");
+  box.resolve("cancel");
+  await asking;
+  assert.ok(pseudo(screen.panel.rows[0].name), "still the language it was");
+});
+
+test("which catalog speaks to the browser's languages, as the desktop chooses", async () => {
+  const { core } = await started();
+  const cases = [
+    [["de-DE", "en"], ["de", "fr"], "de"],
+    [["pt-BR"], ["pt_BR", "pt"], "pt_BR"],
+    [["zh-Hans-CN"], ["zh_TW", "zh_CN"], "zh_CN"],
+    [["zh-TW"], ["zh_CN"], ""],
+    [["en-US", "de"], ["de"], ""],
+    [["ja", "ar-EG"], ["ar", "de"], "ar"],
+    [[], ["de"], ""],
+  ];
+  for (const [wanted, available, expected] of cases)
+    assert.equal(core.chooseLanguage(wanted, available), expected, `${wanted} of ${available}`);
+});
+
+test("the bytes are the desktop's in another language too", async () => {
+  const { core, storage } = await started();
+  assert.equal(await core.language(speak("ar_XB", "\u202f")), true);
+  await playTheScript(core, storage);
 });

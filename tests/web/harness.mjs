@@ -115,11 +115,13 @@ export async function launch(options = {}) {
 }
 
 // A page of the game in its own browser context (its own IndexedDB and locks), started
-// and showing its first rows.
-export async function openGame(browser, url, { context = null, viewport } = {}) {
+// and showing its first rows. `languages`: the browser's languages, most wanted first, as
+// its settings give them to the page (navigator.languages, Accept-Language).
+export async function openGame(browser, url, { context = null, viewport, languages } = {}) {
   const ctx = context ?? (await browser.createBrowserContext());
   const page = await ctx.newPage();
   if (viewport) await page.setViewport(viewport);
+  if (languages) await speaks(page, languages);
   page.errors = [];
   // Leaving a changed game asks first (beforeunload); the tests' reloads mean to leave.
   page.unloadQuestions = 0;
@@ -134,6 +136,15 @@ export async function openGame(browser, url, { context = null, viewport } = {}) 
   await page.goto(url);
   await waitStarted(page);
   return page;
+}
+
+// The browser's languages for `page` from its next load on.
+export async function speaks(page, languages) {
+  const cdp = await page.createCDPSession();
+  await cdp.send("Emulation.setUserAgentOverride", {
+    userAgent: await page.browser().userAgent(),
+    acceptLanguage: languages.join(","),
+  });
 }
 
 export async function waitStarted(page) {

@@ -1,10 +1,13 @@
 // The real window reached by the keyboard alone, and the status bar's texts shown
 // whole in the window's font.
 
+#include "MoFile.h"
+#include "ShownWhole.h"
 #include "components/TvAbout.h"
 #include "components/TvActns.h"
 #include "components/TvListView.h"
 #include "game/GameTables.h"
+#include "locale/Translate.h"
 #include "window/FrmGoalvanta.h"
 
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QStyleFactory>
@@ -34,6 +38,7 @@
 #include <memory>
 
 using namespace goalvanta;
+using namespace goalvanta::test;
 
 namespace {
 
@@ -304,38 +309,9 @@ private slots:
         me.FOwnedSettings = 3;
         W().Run(TCommand::MainPlayerStateView);
 
-        const auto fits = [](TTvListView* view, int rows) {
-            QStyledItemDelegate standard;
-            for (int column = 0; column < view->model()->columnCount(); ++column) {
-                const int width = view->header()->sectionSize(column);
-                QVERIFY2(view->header()->sectionSizeHint(column) <= width,
-                         qPrintable(view->objectName() + ": caption of column " +
-                                    QString::number(column)));
-                for (int row = 0; row < rows; ++row) {
-                    const QModelIndex index = view->model()->index(row, column);
-                    QStyleOptionViewItem option;
-                    option.initFrom(view);
-                    option.font = view->font();
-                    option.fontMetrics = view->fontMetrics();
-                    option.decorationSize =
-                        view->iconSize().isValid()
-                            ? view->iconSize()
-                            : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize),
-                                    view->style()->pixelMetric(QStyle::PM_SmallIconSize));
-                    QVERIFY2(standard.sizeHint(option, index).width() <= width,
-                             qPrintable(QString("%1: \"%2\" needs %3 px, column %4 has %5")
-                                            .arg(view->objectName(), index.data().toString())
-                                            .arg(standard.sizeHint(option, index).width())
-                                            .arg(column)
-                                            .arg(width)));
-                }
-            }
-            // Every column in view, side by side.
-            QVERIFY2(!view->horizontalScrollBar()->isVisible(), qPrintable(view->objectName()));
-        };
-        fits(W().BLVPlayers(), 4);
-        fits(W().BLVShop(), static_cast<int>(TGame::EveryShopProduct().size()));
-        fits(W().BLVMainPlayer(), 6);
+        VerifyListShowsWhole(W().BLVPlayers(), 4);
+        VerifyListShowsWhole(W().BLVShop(), static_cast<int>(TGame::EveryShopProduct().size()));
+        VerifyListShowsWhole(W().BLVMainPlayer(), 6);
         // All six rows of the panel in view.
         TTvListView* panel = W().BLVMainPlayer();
         QVERIFY(!panel->verticalScrollBar()->isVisible());
@@ -344,29 +320,21 @@ private slots:
         // The weight box and the settings show their texts whole.
         QComboBox* weight = W().ComboBoxWeight();
         QCOMPARE(weight->count(), 9);
-        weight->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        QVERIFY2(
-            weight->sizeHint().width() <= weight->width(),
-            qPrintable(QString("%1 > %2").arg(weight->sizeHint().width()).arg(weight->width())));
+        VerifyComboBoxShowsWhole(weight);
         for (QCheckBox* box : {W().CheckBoxAutoRest(), W().CheckBoxSelfJudging()})
-            QVERIFY(box->sizeHint().width() <= box->width());
+            VerifyButtonShowsWhole(box);
         // The status bar's texts, the longest of them.
-        const auto shown = [](const QLabel* label) {
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
-                         label->contentsRect().width(),
-                     qPrintable(label->objectName() + ": " + label->text()));
-        };
         QTest::keyClick(W().BLVPlayers(), Qt::Key_End);
         W().BLVPlayers()->selectAll();
         QTRY_COMPARE(W().StatusPanel(1)->text(), QString("10,000 / 10,000"));
-        shown(W().StatusPanel(0));
-        shown(W().StatusPanel(1));
+        VerifyLabelShowsWhole(W().StatusPanel(0));
+        VerifyLabelShowsWhole(W().StatusPanel(1));
         for (const QString& hint :
              {QString("Open html of help"), QString("Open application folder")}) {
             QStatusTipEvent tip(hint);
             QCoreApplication::sendEvent(&W(), &tip);
             QCOMPARE(W().StatusPanel(0)->text(), hint);
-            shown(W().StatusPanel(0));
+            VerifyLabelShowsWhole(W().StatusPanel(0));
         }
 
         // The designed sizes, scaled; at the designed font exactly those.
@@ -410,6 +378,47 @@ private slots:
                      qPrintable(QString("%1 x %2").arg(size.width()).arg(size.height())));
             QVERIFY(weight->width() >= designed(217));
         }
+    }
+
+    // Texts far longer than the English ones, as a language may have them: the
+    // window opens wide enough for its menus in one row, its tabs side by side and
+    // its status bar's panels, and the About box for its lines.
+    void longerTextsWidenTheWindow() {
+        const std::string help = "&Help, the program's folder and everything about the game";
+        const std::string hint = "Open the folder the program was installed in, with the file "
+                                 "manager of the desktop, to look at what lies beside the game";
+        const std::string copyright =
+            "Copyright (C) 2026 The Goalvanta developers, every one of them named in full, with "
+            "their places and the years they worked on it";
+        UseCatalog(
+            TCatalog::Parse(MoFile({{std::string("tab\x04") + "Info",
+                                     "Information about every sponsor and the wins that earn it"},
+                                    {std::string("menu\x04") + "&Help", help},
+                                    {"Open application folder", hint},
+                                    {"Copyright (C) 2026 The Goalvanta developers", copyright}},
+                                   "xx")));
+        const auto english = qScopeGuard([] { UseCatalog(std::nullopt); });
+        FWindow.reset();
+        OpenWindow();
+        QVERIFY(W().width() > 635);
+        VerifyMenuBarShowsWhole(W().menuBar());
+        VerifyTabsShowWhole(W().PageControl1()->tabBar());
+        QStatusTipEvent tip(QString::fromStdString(hint));
+        QCoreApplication::sendEvent(&W(), &tip);
+        VerifyLabelShowsWhole(W().StatusPanel(0));
+        QVERIFY(W().statusBar()->sizeHint().width() <= W().width());
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<TTvAboutBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seen = true;
+            QCOMPARE(box->CopyrightLabel()->text(), QString::fromStdString(copyright));
+            VerifyLabelShowsWhole(box->CopyrightLabel());
+            QVERIFY(box->rect().contains(box->CopyrightLabel()->geometry()));
+            box->reject();
+        });
+        W().About2Click();
+        QVERIFY(seen);
     }
 
     // A new font while the game is played (the desktop's font settings changed):

@@ -1,6 +1,7 @@
 #include "FakePrompts.h"
 #include "components/TvListView.h"
 #include "game/GameTables.h"
+#include "locale/Translate.h"
 #include "savedata/SaveGameData.h"
 #include "window/FrmGoalvanta.h"
 #include "window/GameModels.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -250,13 +252,23 @@ private slots:
     }
 
     // Type-ahead in the roster skips the rows when no cell of the column can start
-    // with the text; what it finds must be what reading every row finds.
+    // with the text; what it finds must be what reading every row finds, with the
+    // digits grouped as the player's number settings group them.
+    void typeAheadFindsWhatReadingEveryRowFinds_data() {
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("comma") << ",";
+        QTest::newRow("point") << ".";
+    }
     void typeAheadFindsWhatReadingEveryRowFinds() {
+        QFETCH(QString, separator);
+        SetGroupSeparator(separator.toStdString());
+        const auto comma = qScopeGuard([] { SetGroupSeparator(","); });
         SelectRows({RowOf(9), RowOf(1)});
         W().Run(TCommand::Game); // two rows show "Won"
         QAbstractItemModel& rows = *Players().model();
-        const QStringList texts = {" ",  "\b",  "n", "No", "w", "WON", "x",       "9",
-                                   "99", "9,9", "-", ",",  "u", "UNK", "unknown", "unknowns"};
+        const QStringList texts = {" ", "\b", "n",  "No",  "w",       "WON",
+                                   "x", "9",  "99", "9,9", "1.8",     "-",
+                                   ",", ".",  "u",  "UNK", "unknown", "unknowns"};
         for (int column : {0, 1}) {
             const QModelIndex start = rows.index(499, column);
             for (const QString& text : texts) {

@@ -6,6 +6,8 @@
 #include "WebStorage.h"
 #include "game/GameTables.h"
 #include "game/NumberFormat.h"
+#include "locale/Language.h"
+#include "locale/Translate.h"
 #include "rules/FileCommands.h"
 #include "rules/Game.h"
 #include "rules/Spoken.h"
@@ -13,7 +15,9 @@
 #include <cstdint>
 #include <emscripten/emscripten.h>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace goalvanta::web {
 namespace {
@@ -72,7 +76,22 @@ enum TWebCommand : int {
     SaveSlot,
     OpenPath, // text: the path; the result is 1 when the game was loaded
     ShopShown,
+    Relanguage, // the language or the digits' grouping changed: every view anew
 };
+
+// The fields of `packed`, split at FieldEnd; none for an empty text.
+std::vector<std::string> Fields(std::string_view packed) {
+    std::vector<std::string> fields;
+    if (packed.empty())
+        return fields;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = packed.find(FieldEnd, at);
+        fields.emplace_back(packed.substr(at, end - at));
+        if (end == std::string_view::npos)
+            return fields;
+        at = end + 1;
+    }
+}
 
 int Run(TWebCommand command, int arg, const std::string& text) {
     TBinding& b = Binding();
@@ -80,6 +99,21 @@ int Run(TWebCommand command, int arg, const std::string& text) {
     // the page from asking, this keeps the core safe should it ask anyway.
     if (b.Files.CommandRunning())
         return 0;
+    if (command == Relanguage) {
+        // Before the first game too: the headers are the page's from the start.
+        b.Files.RunCommand([&] {
+            b.Screen.TranslateColumns();
+            b.Screen.RefreshVisibleItems(); // the rows' texts and the headers
+            if (!b.Game.Flags().Activated)
+                return;
+            b.Game.Execute(TCommand::MainPlayerStateView);
+            b.Game.Execute(TCommand::SetStatusBarText);
+            // The shop is filled once its page was shown; until then it stays empty.
+            if (b.Screen.ShopFilled())
+                b.Game.Execute(TCommand::SetShopProducts);
+        });
+        return 1;
+    }
     if (command == Start) {
         // The desktop's first activation: once, and nothing else before it.
         if (b.Game.Flags().Activated)
@@ -161,6 +195,7 @@ int Run(TWebCommand command, int arg, const std::string& text) {
             result = b.Game.Execute(TCommand::SetShopProducts);
             break;
         case Start:
+        case Relanguage:
             break;
         }
     });
@@ -190,7 +225,7 @@ EMSCRIPTEN_KEEPALIVE const char* gv_row_text(std::int32_t row, int column) {
     const TPlayer& opponent = roster->Items(row);
     if (column == TGame::ResultColumn)
         return GameTables().ResultNames.at(opponent.FResult).c_str();
-    return opponent.FUnknown ? "unknown" : Returned(FormatNumber(opponent.FSoccerPoint));
+    return Returned(TGame::SoccerPointText(opponent));
 }
 
 // The row as a screen reader names it: its cells with their captions, and its place.
@@ -263,6 +298,77 @@ EMSCRIPTEN_KEEPALIVE int gv_command_running() {
 EMSCRIPTEN_KEEPALIVE const char* gv_slot_items(int load) {
     TFileCommands& files = Binding().Files;
     return SlotItems(load != 0 ? files.LoadSlotItems() : files.SaveSlotItems());
+}
+
+// The Info page: the sponsors and the wins that earn each.
+EMSCRIPTEN_KEEPALIVE const char* gv_info_text() {
+    return Returned(TGame::SponsorListText());
+}
+
+// Every weight's name, owned or not, separated by '\x1f': the page sizes the weight
+// box for the longest.
+EMSCRIPTEN_KEEPALIVE const char* gv_weight_names() {
+    std::string packed;
+    for (const std::string& name : GameTables().WeightNames)
+        packed += (packed.empty() ? "" : std::string(1, FieldEnd)) + name;
+    return Returned(std::move(packed));
+}
+
+// The main player panel's row names, for the page to lay the panel out before the
+// first game, separated by '\x1f'.
+EMSCRIPTEN_KEEPALIVE const char* gv_panel_names() {
+    std::string packed;
+    for (const auto& row : TGame::MainPlayerView(TMainPlayer()).Rows)
+        packed += (packed.empty() ? "" : std::string(1, FieldEnd)) + row.Name;
+    return Returned(std::move(packed));
+}
+
+// --- The language ---------------------------------------------------------------------------
+
+// Puts the catalog in `bytes` (a .mo file) in use; no bytes: English. 1 when the
+// language is the one asked for, 0 when the bytes are no sound catalog (English then).
+// The views are redrawn in it by the command Relanguage.
+EMSCRIPTEN_KEEPALIVE int gv_use_catalog(const std::uint8_t* bytes, std::size_t size) {
+    if (bytes == nullptr || size == 0) {
+        UseCatalog(std::nullopt);
+        return 1;
+    }
+    std::optional<TCatalog> catalog = TCatalog::Parse(std::span(bytes, size));
+    const bool sound = catalog.has_value();
+    UseCatalog(std::move(catalog));
+    return sound ? 1 : 0;
+}
+
+// The separator the digits of numbers are grouped with: the language's number settings.
+EMSCRIPTEN_KEEPALIVE void gv_set_group_separator(const char* separator) {
+    SetGroupSeparator(separator != nullptr ? separator : ",");
+}
+
+EMSCRIPTEN_KEEPALIVE int gv_right_to_left() {
+    return RightToLeft() ? 1 : 0;
+}
+
+// A text of the page in the game's language; `context` empty for none.
+EMSCRIPTEN_KEEPALIVE const char* gv_tr(const char* context, const char* id) {
+    // Named first: a literal among TrC's arguments would be taken for a text to translate.
+    const char* const inContext = context != nullptr ? context : "";
+    const char* const text = id != nullptr ? id : "";
+    return Returned(std::string(TrC(inContext, text)));
+}
+
+// `pattern` with its placeholders filled from `values`, separated by '\x1f'.
+EMSCRIPTEN_KEEPALIVE const char* gv_format(const char* pattern, const char* values) {
+    const std::vector<std::string> fields = Fields(values != nullptr ? values : "");
+    const std::vector<std::string_view> views(fields.begin(), fields.end());
+    return Returned(Format(pattern != nullptr ? pattern : "", views));
+}
+
+// The catalog that speaks to a player who wants `wanted` (the browser's languages,
+// most wanted first), of the catalogs `available`, both separated by '\x1f'; empty
+// for English.
+EMSCRIPTEN_KEEPALIVE const char* gv_choose_language(const char* wanted, const char* available) {
+    return Returned(ChooseLanguage(Fields(wanted != nullptr ? wanted : ""),
+                                   Fields(available != nullptr ? available : "")));
 }
 
 // --- Selection ------------------------------------------------------------------------------

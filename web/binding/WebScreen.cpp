@@ -1,6 +1,7 @@
 #include "WebScreen.h"
 
 #include "JsImports.h"
+#include "locale/Translate.h"
 #include "rules/Game.h"
 
 #include <algorithm>
@@ -23,8 +24,15 @@ std::optional<std::string> TakeJsString(char* text) {
 TWebScreen::TWebScreen() {
     // The roster's two columns, as the desktop's roster has them; only their
     // captions and sort marks reach the page.
-    for (const char* caption : {"vs Result", "Soccer Point"})
-        FColumnInfos.ColumnInfos().Add().Caption = caption;
+    FColumnInfos.ColumnInfos().Add();
+    FColumnInfos.ColumnInfos().Add();
+    TranslateColumns();
+}
+
+void TWebScreen::TranslateColumns() {
+    const char* captions[] = {TGame::ResultColumnCaption, TGame::PointsColumnCaption};
+    for (int column = 0; column < 2; ++column)
+        FColumnInfos.ColumnInfos().Items(column).Caption = Tr(captions[column]);
     ApplyColumnInfos(FColumns, FColumnInfos.ColumnInfos(), FSort);
 }
 

@@ -47,6 +47,10 @@ public:
     // A click on the header at `position`: the marks move or turn; returns the
     // column and direction the roster is to be sorted by.
     const TTvSortState& ToggleSort(int position);
+    // The headers' captions in the game's language, with the marks they have.
+    void TranslateColumns();
+    // Whether the shop has been filled (its page was shown).
+    bool ShopFilled() const noexcept { return !FShopProducts.empty(); }
 
     // IGameScreen.
     void GetSelectedIndices(TIntegerList& rows) override;

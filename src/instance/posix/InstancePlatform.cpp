@@ -1,5 +1,7 @@
 #include "instance/InstancePlatform.h"
 
+#include "locale/Translate.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +18,9 @@ namespace goalvanta {
 
 namespace {
 
+// "<path>: <what>", what in the game's language (marked where it is written).
 std::string Describe(const std::string& path, const char* what, int error = 0) {
-    std::string text = path + ": " + what;
+    std::string text = path + ": " + std::string(Tr(what));
     if (error != 0)
         text += std::string(" (") + std::strerror(error) + ")";
     return text;
@@ -59,8 +62,10 @@ bool SettleHomeFolder(std::string& error) {
         buffer.resize(buffer.size() * 2);
     const std::string home = found != nullptr && found->pw_dir != nullptr ? found->pw_dir : "";
     if (home.empty() || home.front() != '/' || home.find_first_not_of('/') == std::string::npos) {
-        error = "HOME is not set, and the password database names no home folder for user " +
-                std::to_string(::geteuid());
+        // TRANSLATORS: why the game cannot start; %s is the user's number.
+        error = Format(Tr("HOME is not set, and the password database names no home folder for "
+                          "user %s"),
+                       {std::to_string(::geteuid())});
         return false;
     }
     ::setenv("HOME", home.c_str(), 1);
@@ -75,17 +80,19 @@ bool IsPrivateFolder(const std::string& folder, std::string* why) {
         return false;
     };
     if (folder.empty() || folder.front() != '/')
-        return fail("not an absolute path");
+        // TRANSLATORS: what is wrong with a folder, written after its path and a
+        // colon ("/run/user/1000: belongs to another user"), as are the texts after it.
+        return fail(TrNoop("not an absolute path"));
     // lstat: a link to a folder is refused however safe its target looks, since
     // whoever owns the link may point it elsewhere at any moment.
     if (::lstat(folder.c_str(), &info) != 0)
-        return fail("cannot be examined", errno);
+        return fail(TrNoop("cannot be examined"), errno);
     if (!S_ISDIR(info.st_mode))
-        return fail("is not a folder (or is a symbolic link)");
+        return fail(TrNoop("is not a folder (or is a symbolic link)"));
     if (info.st_uid != ::geteuid())
-        return fail("belongs to another user");
+        return fail(TrNoop("belongs to another user"));
     if ((info.st_mode & 07777) != 0700)
-        return fail("is open to other users (mode is not 0700)");
+        return fail(TrNoop("is open to other users (mode is not 0700)"));
     return true;
 }
 
@@ -95,7 +102,7 @@ std::optional<std::string> PrivateInstanceFolder(std::string& error) {
         if (IsPrivateFolder(*runtime, &runtimeWhy))
             return runtime;
     } else {
-        runtimeWhy = "XDG_RUNTIME_DIR is not set to an absolute folder";
+        runtimeWhy = Tr("XDG_RUNTIME_DIR is not set to an absolute folder");
     }
 
     std::string cache;
@@ -104,12 +111,13 @@ std::optional<std::string> PrivateInstanceFolder(std::string& error) {
     else if (const auto home = AbsoluteFromEnvironment("HOME"))
         cache = *home + "/.cache";
     if (cache.empty()) {
-        error = runtimeWhy + "; and neither XDG_CACHE_HOME nor HOME names an absolute folder";
+        error = runtimeWhy + "; " +
+                std::string(Tr("and neither XDG_CACHE_HOME nor HOME names an absolute folder"));
         return std::nullopt;
     }
     const std::string own = cache + "/goalvanta/instance";
     if (!MakeFolders(own)) {
-        error = runtimeWhy + "; " + Describe(own, "cannot be made", errno);
+        error = runtimeWhy + "; " + Describe(own, TrNoop("cannot be made"), errno);
         return std::nullopt;
     }
     // A folder of ours that lost its mode (a restored backup) is closed again; one
@@ -175,12 +183,12 @@ TInstanceLock::TResult TInstanceLock::TryLock() {
                 // Only an empty folder is ours to remove.
                 if (::rmdir(FPath.c_str()) == 0)
                     continue;
-                FError = Describe(FPath, "is a folder that cannot be removed", errno);
+                FError = Describe(FPath, TrNoop("is a folder that cannot be removed"), errno);
                 return TResult::Failed;
             }
             if (error == ELOOP && ::unlink(FPath.c_str()) == 0)
                 continue; // a symbolic link
-            FError = Describe(FPath, "cannot be opened", error);
+            FError = Describe(FPath, TrNoop("cannot be opened"), error);
             return TResult::Failed;
         }
         struct stat info {};
@@ -188,7 +196,7 @@ TInstanceLock::TResult TInstanceLock::TryLock() {
             ::close(fd);
             if (::unlink(FPath.c_str()) == 0)
                 continue; // a pipe, socket or device
-            FError = Describe(FPath, "is not a regular file and cannot be removed", errno);
+            FError = Describe(FPath, TrNoop("is not a regular file and cannot be removed"), errno);
             return TResult::Failed;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -196,7 +204,7 @@ TInstanceLock::TResult TInstanceLock::TryLock() {
             ::close(fd);
             if (error == EWOULDBLOCK)
                 return TResult::HeldByOther;
-            FError = Describe(FPath, "cannot be locked", error);
+            FError = Describe(FPath, TrNoop("cannot be locked"), error);
             return TResult::Failed;
         }
         // For people looking at the file: who holds it. Nothing reads it back.
@@ -207,7 +215,7 @@ TInstanceLock::TResult TInstanceLock::TryLock() {
         FHandle = fd;
         return TResult::Locked;
     }
-    FError = Describe(FPath, "keeps being replaced while the game starts");
+    FError = Describe(FPath, TrNoop("keeps being replaced while the game starts"));
     return TResult::Failed;
 }
 

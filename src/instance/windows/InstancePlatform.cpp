@@ -1,5 +1,7 @@
 #include "instance/InstancePlatform.h"
 
+#include "locale/Translate.h"
+
 #include <aclapi.h>
 #include <algorithm>
 #include <cstdint>
@@ -54,8 +56,9 @@ std::string SystemMessage(DWORD error) {
     return text.empty() ? "error " + std::to_string(error) : Narrow(text);
 }
 
+// "<path>: <what>", what in the game's language (marked where it is written).
 std::string Describe(const std::string& path, const char* what, DWORD error = 0) {
-    std::string text = path + ": " + what;
+    std::string text = path + ": " + std::string(Tr(what));
     if (error != 0)
         text += " (" + SystemMessage(error) + ")";
     return text;
@@ -119,28 +122,31 @@ bool IsPrivateFolder(const std::string& folder, std::string* why) {
     };
     const std::wstring path = Wide(folder);
     if (!IsAbsolute(path))
-        return fail("not an absolute path");
+        // TRANSLATORS: what is wrong with a folder, written after its path and a
+        // colon ("C:\Users\Ann\AppData\Local\Goalvanta: belongs to another user"),
+        // as are the texts after it.
+        return fail(TrNoop("not an absolute path"));
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return fail("cannot be examined", ::GetLastError());
+        return fail(TrNoop("cannot be examined"), ::GetLastError());
     // A junction or link is refused however safe its target looks, since whoever
     // made it may point it elsewhere at any moment.
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return fail("is not a folder (or is a link)");
+        return fail(TrNoop("is not a folder (or is a link)"));
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     const DWORD result =
         ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
                                 nullptr, nullptr, nullptr, &descriptor);
     if (result != ERROR_SUCCESS)
-        return fail("has no owner that can be read", result);
+        return fail(TrNoop("has no owner that can be read"), result);
     std::vector<std::uint8_t> user;
     std::vector<std::uint8_t> ownerOfNew;
     const bool ours = TokenSids(user, ownerOfNew) &&
                       (::EqualSid(owner, user.data()) || ::EqualSid(owner, ownerOfNew.data()));
     ::LocalFree(descriptor);
     if (!ours)
-        return fail("belongs to another user");
+        return fail(TrNoop("belongs to another user"));
     // Who else may enter is the user profile's business: the folder lies in the
     // user's own local application data and inherits that folder's access list.
     return true;
@@ -149,7 +155,7 @@ bool IsPrivateFolder(const std::string& folder, std::string* why) {
 std::optional<std::string> PrivateInstanceFolder(std::string& error) {
     const std::wstring local = KnownFolder(FOLDERID_LocalAppData);
     if (local.empty() || !IsAbsolute(local)) {
-        error = "the user's local application data folder is unknown";
+        error = Tr("the user's local application data folder is unknown");
         return std::nullopt;
     }
     std::wstring folder = local;
@@ -157,7 +163,7 @@ std::optional<std::string> PrivateInstanceFolder(std::string& error) {
         folder += part;
         if (!::CreateDirectoryW(folder.c_str(), nullptr) &&
             ::GetLastError() != ERROR_ALREADY_EXISTS) {
-            error = Describe(Narrow(folder), "cannot be made", ::GetLastError());
+            error = Describe(Narrow(folder), TrNoop("cannot be made"), ::GetLastError());
             return std::nullopt;
         }
     }
@@ -207,8 +213,8 @@ TInstanceLock::TResult TInstanceLock::TryLock() {
         // The name exists but this user may not open it: another user's game runs in
         // this session (started with "Run as").
         FError = error == ERROR_ACCESS_DENIED
-                     ? std::string("another user's game is running in this session")
-                     : Describe("hTovrinGoalvanta", "cannot be created", error);
+                     ? std::string(Tr("another user's game is running in this session"))
+                     : Describe("hTovrinGoalvanta", TrNoop("cannot be created"), error);
         return TResult::Failed;
     }
     if (error == ERROR_ALREADY_EXISTS) {

@@ -59,6 +59,13 @@ export interface Storage {
   exists(path: string): boolean;
 }
 
+// The language a command puts in use: a catalog's bytes (a .mo file; null for
+// English) and the separator the digits of numbers are grouped with.
+export interface LanguageChoice {
+  catalog: Uint8Array | null;
+  groupSeparator: string;
+}
+
 export type EnabledCommand = "game" | "rest" | "buy" | "selectPoorest" | "selectNextUnknown";
 export type SelectMode = "only" | "toggle" | "range" | "add";
 
@@ -108,6 +115,27 @@ export interface Core {
   // A page-only dialog (About) run as a command: files from outside wait until
   // `show` settles, and other commands are ignored meanwhile.
   about(show: () => Promise<void>): Promise<void>;
+  // The game's language. `choose` runs as a command (the page's own dialog, the
+  // catalog's download: files from outside wait, other commands are ignored); the
+  // language it resolves to is put in use and every view of the core is drawn anew in
+  // it (the panel, the status bar, the shop, the headers, the rows). Nothing changes
+  // when it resolves null. False when the bytes are no catalog: English then. May be
+  // called before start(): the first game is then in that language.
+  language(choose: () => Promise<LanguageChoice | null>): Promise<boolean>;
+  // The language's words, from the catalog in use (synchronous; English without one).
+  tr(id: string, context?: string): string;
+  // `pattern` with its placeholders ("%s" in order, "%2$s" by number) filled.
+  format(pattern: string, values: readonly string[]): string;
+  rightToLeft(): boolean;
+  // Which catalog of `available` speaks to a player who wants `wanted` (most wanted
+  // first, as navigator.languages); "" for English.
+  chooseLanguage(wanted: readonly string[], available: readonly string[]): string;
+  // The Info page's text: the sponsors and the wins that earn each.
+  infoText(): string;
+  // Every weight's name, owned or not, in the weights' order.
+  weightNames(): string[];
+  // The main player panel's six row names, before a game fills the panel.
+  panelNames(): string[];
   // A file from outside (drop, launch queue, another tab): loaded as a dropped file
   // is on the desktop (a refused one changes nothing and says "Can not open file.").
   // While a command runs, or before start(), it waits its turn; resolves once it was
@@ -150,6 +178,15 @@ interface Module {
   _gv_set_focus(row: number): void;
   _gv_set_shop_focus(index: number): void;
   _gv_accept_path(path: number): number;
+  _gv_info_text(): number;
+  _gv_weight_names(): number;
+  _gv_panel_names(): number;
+  _gv_use_catalog(bytes: number, size: number): number;
+  _gv_set_group_separator(separator: number): void;
+  _gv_right_to_left(): number;
+  _gv_tr(context: number, id: number): number;
+  _gv_format(pattern: number, values: number): number;
+  _gv_choose_language(wanted: number, available: number): number;
   _gv_take_pending_path(): number;
 }
 
@@ -196,6 +233,7 @@ enum Command {
   SaveSlot,
   OpenPath,
   ShopShown,
+  Relanguage,
 }
 
 const Icons: Icon[] = ["information", "warning", "error", "question"];
@@ -359,6 +397,11 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
     return result;
   }
 
+  // Two texts in the core's memory at once, for a call that takes both.
+  function withStrings<R>(a: string, b: string, body: (a: number, b: number) => R): R {
+    return withString(a, (at) => withString(b, (bt) => body(at, bt)));
+  }
+
   async function command(id: Command, arg = 0, text: string | null = null): Promise<number> {
     if (id !== Command.Start && !started) return 0;
     return exclusive(() => runInCore(id, arg, text), 0);
@@ -431,6 +474,42 @@ export async function loadCore(screen: Screen, storage: Storage, options: LoadOp
         }
       }, undefined);
     },
+    language: (choose) =>
+      exclusive(async () => {
+        let choice: LanguageChoice | null = null;
+        aboutOpen = true;
+        try {
+          choice = await choose();
+        } finally {
+          aboutOpen = false;
+        }
+        if (!choice) return false;
+        const bytes = choice.catalog;
+        let sound: boolean;
+        if (bytes && bytes.length > 0) {
+          const at = m._malloc(bytes.length);
+          m.HEAPU8.set(bytes, at);
+          try {
+            sound = m._gv_use_catalog(at, bytes.length) !== 0;
+          } finally {
+            m._free(at);
+          }
+        } else sound = m._gv_use_catalog(0, 0) !== 0;
+        withString(choice.groupSeparator, (at) => m._gv_set_group_separator(at));
+        await runInCore(Command.Relanguage, 0, null);
+        return sound;
+      }, false),
+    tr: (id, context = "") => withStrings(context, id, (c, i) => m.UTF8ToString(m._gv_tr(c, i))),
+    format: (pattern, values) =>
+      withStrings(pattern, values.join(FieldEnd), (p, v) => m.UTF8ToString(m._gv_format(p, v))),
+    rightToLeft: () => m._gv_right_to_left() !== 0,
+    chooseLanguage: (wanted, available) =>
+      withStrings(wanted.join(FieldEnd), available.join(FieldEnd), (w, a) =>
+        m.UTF8ToString(m._gv_choose_language(w, a)),
+      ),
+    infoText: () => m.UTF8ToString(m._gv_info_text()),
+    weightNames: () => m.UTF8ToString(m._gv_weight_names()).split(FieldEnd),
+    panelNames: () => m.UTF8ToString(m._gv_panel_names()).split(FieldEnd),
     openPath: async (path) => {
       if (started && !occupied()) return (await command(Command.OpenPath, 0, path)) === 1 ? "loaded" : "refused";
       // Held back by the core until nothing runs, as on the desktop.

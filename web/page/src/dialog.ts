@@ -3,8 +3,18 @@
 // where there is one (and OK where OK is the only button, as a box with one button
 // closes on Escape).
 import type { Answer, Buttons, Icon } from "./core";
+import { Format, Tr, TrC, TrNoop, ownName, languageTag } from "./language";
 
-const Labels: Record<Answer, string> = { ok: "OK", cancel: "Cancel", yes: "Yes", no: "No" };
+// The buttons of the game's message boxes, looked up when shown.
+const Labels: Record<Answer, () => string> = {
+  ok: () => TrC("button", "OK"),
+  cancel: () => TrC("button", "Cancel"),
+  yes: () =>
+    // TRANSLATORS: the buttons of the game's message boxes (Yes, No, Cancel).
+    TrC("button", "Yes"),
+  no: () => TrC("button", "No"),
+};
+const label = (answer: Answer) => Labels[answer]();
 const Sets: Record<Buttons, { answers: Answer[]; default: Answer; escape: Answer }> = {
   ok: { answers: ["ok"], default: "ok", escape: "ok" },
   okcancel: { answers: ["ok", "cancel"], default: "cancel", escape: "cancel" },
@@ -38,7 +48,6 @@ function buttonsFor(kind: Buttons): HTMLButtonElement[] {
     list = set.answers.map((answer) => {
       const button = document.createElement("button");
       button.type = "button";
-      button.textContent = Labels[answer];
       button.value = answer;
       // A screen reader hears the box's caption and text with the button that has the
       // keyboard: as the modal box opens it takes the game out of the reader's view,
@@ -97,7 +106,12 @@ export function showMessage(text: string, caption: string, kind: Icon, buttons: 
     shownButtons = buttons;
   }
   escapeAnswer = set.escape;
-  for (const button of buttonsFor(buttons)) button.autofocus = button.value === set.default;
+  for (const button of buttonsFor(buttons)) {
+    button.autofocus = button.value === set.default;
+    // In the language of the moment: it may have changed since the box was made.
+    const text = label(button.value as Answer);
+    if (button.textContent !== text) button.textContent = text;
+  }
   openCount++;
   box.dataset.serial = String(++serial);
   return new Promise<Answer>((resolve) => {
@@ -112,6 +126,18 @@ export function showMessage(text: string, caption: string, kind: Icon, buttons: 
 const about = document.getElementById("about") as HTMLDialogElement;
 export function showAbout(): Promise<void> {
   openCount++;
+  const text = (selector: string, words: string) => {
+    const el = about.querySelector(selector) as HTMLElement;
+    if (el.textContent !== words) el.textContent = words;
+  };
+  const name = Tr("Goalvanta");
+  text("#about-title", Format(Tr("%s About"), name));
+  text(".product", Format(Tr("%s  Version %s"), name, "1.00"));
+  text(".copyright", Tr("Copyright (C) 2026 The Goalvanta developers"));
+  const [home, mail] = about.querySelectorAll("a");
+  home.title = Tr("Home page");
+  mail.title = Tr("E-mail");
+  text("button", TrC("button", "OK"));
   return new Promise<void>((resolve) => {
     about.addEventListener(
       "close",
@@ -122,5 +148,60 @@ export function showAbout(): Promise<void> {
       { once: true },
     );
     about.showModal();
+  });
+}
+
+// The player's choice of language: each language the page has a catalog for, and
+// English, by its own name. Resolves to the language chosen ("" English), or null when
+// the box is cancelled.
+const languageBox = document.getElementById("language") as HTMLDialogElement;
+export function showLanguageBox(current: string, languages: readonly string[]): Promise<string | null> {
+  const list = languageBox.querySelector(".choices") as HTMLElement;
+  const choices = ["", ...languages].map((language) => {
+    const row = document.createElement("label");
+    row.lang = languageTag(language);
+    const radio = document.createElement("input");
+    radio.type = "radio";
+    radio.name = "language";
+    radio.value = language;
+    radio.checked = language === current;
+    row.append(radio, ownName(language));
+    return row;
+  });
+  list.replaceChildren(...choices);
+  (languageBox.querySelector("h2") as HTMLElement).textContent = Tr("Language");
+  const [ok, cancel] = languageBox.querySelectorAll<HTMLButtonElement>(".buttons button");
+  ok.textContent = TrC("button", "OK");
+  cancel.textContent = TrC("button", "Cancel");
+  openCount++;
+  return new Promise((resolve) => {
+    const finish = (result: string | null) => {
+      ok.removeEventListener("click", onOk);
+      cancel.removeEventListener("click", onCancel);
+      languageBox.removeEventListener("cancel", onEscape);
+      languageBox.removeEventListener("submit", onSubmit);
+      languageBox.close();
+      openCount--;
+      resolve(result);
+    };
+    const chosen = () => list.querySelector<HTMLInputElement>("input:checked")?.value ?? null;
+    const onOk = () => finish(chosen());
+    const onCancel = () => finish(null);
+    const onEscape = (event: Event) => {
+      event.preventDefault();
+      finish(null);
+    };
+    // Enter on a language chooses it, as OK does.
+    const onSubmit = (event: Event) => {
+      event.preventDefault();
+      finish(chosen());
+    };
+    ok.addEventListener("click", onOk);
+    cancel.addEventListener("click", onCancel);
+    languageBox.addEventListener("cancel", onEscape);
+    languageBox.addEventListener("submit", onSubmit);
+    languageBox.showModal();
+    // The keyboard starts on the language in use.
+    list.querySelector<HTMLInputElement>("input:checked")?.focus();
   });
 }

@@ -9,25 +9,28 @@
 // loads it through the same door as every other file ("Can not open file." for anything
 // that is not a complete saved game). A dropped folder is registered as a folder: it is
 // there, but no file, as a folder is on the desktop.
+import { Tr, TrC } from "./language";
 import { BrowserStorage, type WritableFileHandle } from "./storage";
 
 // The desktop's own kinds of saved game: a name of the player's choosing (.gvs) and the
-// desktop dialog's pattern (.txt).
-const SaveTypes = [
-  { description: "Goalvanta saved game", accept: { "application/x-goalvanta-save": [".gvs"] } },
-  { description: "Text file", accept: { "text/plain": [".txt"] } },
+// desktop dialog's pattern (.txt), named in the browser's file dialogs.
+const saveTypes = () => [
+  // TRANSLATORS: the kinds of file the browser's file dialogs offer.
+  { description: Tr("Goalvanta saved game"), accept: { "application/x-goalvanta-save": [".gvs"] } },
+  { description: Tr("Text file"), accept: { "text/plain": [".txt"] } },
 ];
+type SaveTypes = ReturnType<typeof saveTypes>;
 const DefaultSaveName = "goalvanta.gvs";
 
 interface SavePickerWindow {
   showSaveFilePicker?(options: {
     suggestedName?: string;
-    types?: typeof SaveTypes;
+    types?: SaveTypes;
     excludeAcceptAllOption?: boolean;
     id?: string;
   }): Promise<WritableFileHandle>;
   showOpenFilePicker?(options: {
-    types?: typeof SaveTypes;
+    types?: SaveTypes;
     excludeAcceptAllOption?: boolean;
     multiple?: boolean;
     id?: string;
@@ -59,13 +62,14 @@ function withFreshClick<T>(text: string, label: string, go: () => Promise<T | nu
     askBox.className = "message chooser";
     askBox.setAttribute("aria-labelledby", "chooser-text");
     askBox.innerHTML = `<form method="dialog"><div class="message-body"><p id="chooser-text"></p></div>
-<div class="buttons"><button type="button" class="default" value="go" autofocus></button><button type="button" value="cancel">Cancel</button></div></form>`;
+<div class="buttons"><button type="button" class="default" value="go" autofocus></button><button type="button" value="cancel"></button></div></form>`;
     document.body.append(askBox);
   }
   const box = askBox;
   const [goButton, cancelButton] = box.querySelectorAll("button");
   (box.querySelector("p") as HTMLElement).textContent = text;
   goButton.textContent = label;
+  cancelButton.textContent = TrC("button", "Cancel");
   return new Promise((resolve) => {
     const finish = (result: Promise<T | null> | null) => {
       goButton.removeEventListener("click", onGo);
@@ -94,7 +98,7 @@ function withFreshClick<T>(text: string, label: string, go: () => Promise<T | nu
 export function chooseFileToOpen(storage: BrowserStorage): Promise<string | null> {
   const picker = (window as Window & SavePickerWindow).showOpenFilePicker;
   const choose = picker ? () => pickToOpen(storage, picker) : () => openChooser(storage);
-  if (!mayOpenChooser()) return withFreshClick("Choose the file to open.", "Open…", choose);
+  if (!mayOpenChooser()) return withFreshClick(Tr("Choose the file to open."), Tr("Open…"), choose);
   return choose();
 }
 
@@ -104,7 +108,7 @@ async function pickToOpen(
 ): Promise<string | null> {
   let handle: WritableFileHandle | undefined;
   try {
-    [handle] = await picker.call(window, { types: SaveTypes, id: "goalvanta" });
+    [handle] = await picker.call(window, { types: saveTypes(), id: "goalvanta" });
   } catch (error) {
     if (error instanceof DOMException && error.name === "AbortError") return null;
     // Refused for another reason (a policy): the page's own chooser still opens a file.
@@ -155,7 +159,7 @@ export async function chooseFileToSave(storage: BrowserStorage, fileName: string
   if (!picker) return storage.registerSaveTarget(suggested);
   const pick = async (): Promise<string | null> => {
     try {
-      const handle = await picker.call(window, { suggestedName: suggested, types: SaveTypes, id: "goalvanta" });
+      const handle = await picker.call(window, { suggestedName: suggested, types: saveTypes(), id: "goalvanta" });
       return storage.registerSaveTarget(handle.name, handle);
     } catch (error) {
       if (error instanceof DOMException && error.name === "AbortError") return null;
@@ -163,7 +167,7 @@ export async function chooseFileToSave(storage: BrowserStorage, fileName: string
       return storage.registerSaveTarget(suggested);
     }
   };
-  if (!mayOpenChooser()) return withFreshClick("Choose where to save the game.", "Save…", pick);
+  if (!mayOpenChooser()) return withFreshClick(Tr("Choose where to save the game."), Tr("Save…"), pick);
   return pick();
 }
 

@@ -44,6 +44,7 @@ export class RosterGrid {
   private readonly body: HTMLElement;
   private readonly heads: HTMLElement[];
   private readonly marks: HTMLElement[];
+  private readonly captions: HTMLElement[];
   private slots: Slot[] = [];
   // The header row is as tall as a row.
   private rowHeight = 28;
@@ -70,13 +71,20 @@ export class RosterGrid {
     this.body = grid.querySelector(".body") as HTMLElement;
     this.heads = [...grid.querySelectorAll<HTMLElement>('[role="columnheader"]')];
     this.marks = this.heads.map((head) => head.querySelector(".mark") as HTMLElement);
+    this.captions = this.heads.map((head) => head.querySelector(".cap") as HTMLElement);
     this.measure();
     // Redrawn only when a size really changed: the Players page hidden behind another
     // tab and shown again keeps its sizes and its scroll position (the browser keeps
     // it), so the rows a command changed meanwhile are drawn in that command's own
     // frame, not a frame later from here.
+    // A focused row in view stays in view as the grid shrinks (the menu bar or the panel
+    // taking a second line in a longer language, a window made smaller).
     new ResizeObserver(() => {
-      if (this.measure()) this.draw();
+      const focus = this.core ? this.core.focusedRow() : -1;
+      const wasInView = this.inView(focus);
+      if (!this.measure()) return;
+      if (wasInView && !this.inView(focus)) this.scrollIntoView(focus);
+      this.draw();
     }).observe(grid);
     matchMedia("(pointer: coarse)").addEventListener("change", () => {
       if (this.measure()) this.draw();
@@ -146,6 +154,12 @@ export class RosterGrid {
     void ready.then(tell);
     this.grid.addEventListener("keydown", tell, { once: true, capture: true });
     this.grid.addEventListener("pointerdown", tell, { once: true, capture: true });
+  }
+
+  // The headers' captions are said anew at the next draw.
+  languageChanged(): void {
+    this.sortKey = "";
+    this.changed();
   }
 
   setCore(core: Core): void {
@@ -246,6 +260,14 @@ export class RosterGrid {
     }
   }
 
+  // Whether `row` is drawn whole in the view as last measured.
+  private inView(row: number): boolean {
+    if (row < 0) return false;
+    const top = row * this.rowHeight;
+    const scrollTop = this.pendingScroll ?? this.scrollTop;
+    return top >= scrollTop && top + this.rowHeight <= scrollTop + this.viewHeight;
+  }
+
   visibleRows(): number {
     return Math.max(1, Math.floor(this.viewHeight / this.rowHeight));
   }
@@ -279,7 +301,11 @@ export class RosterGrid {
     const sortKey = `${column}${down ? "d" : "u"}`;
     if (sortKey !== this.sortKey) {
       this.sortKey = sortKey;
+      // The core's captions, in the game's language, without the mark it puts first.
+      const captions = core.columnCaptions();
       this.heads.forEach((head, i) => {
+        const caption = (captions[i] ?? "").replace(/^[\u25B2\u25BC]/, "");
+        if (this.captions[i].textContent !== caption) this.captions[i].textContent = caption;
         if (i === column) head.setAttribute("aria-sort", down ? "descending" : "ascending");
         else head.removeAttribute("aria-sort");
         this.marks[i].textContent = i === column ? (down ? "\u25BC" : "\u25B2") : "";

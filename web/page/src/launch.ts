@@ -20,7 +20,7 @@ import type { OpenResult } from "./core";
 import { chooseFileToOpen, chooseFileToSave, installDropTarget, installLaunchQueue } from "./files";
 import { claimPlay, openHandOver, guardUnload, askForAttention, type HandOverNews, type PlayLock } from "./single";
 import { BrowserStorage, createStorage, openStorage } from "./storage";
-import { HandOverNews as NewsTexts, SaveProblems, SlotsUnavailable } from "./texts";
+import { handOverNews, saveProblem, slotsUnavailable } from "./texts";
 
 // Far more than any saved game (10000 opponents take about 60 KB): what a second tab
 // passes on of a file. The core reads no further than a saved game's length, so what
@@ -76,7 +76,7 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
     return opened;
   });
   const tell = (name: string) => (news: HandOverNews) => {
-    const text = NewsTexts[news](name);
+    const text = handOverNews(news, name);
     for (const listener of listeners) listener(text);
   };
   const passOn = async (path: string): Promise<OpenResult | null> => {
@@ -110,11 +110,11 @@ export async function startPlatform(options: PlatformOptions = {}): Promise<Plat
     guardUnload,
     storageMessage() {
       const problem = storage.problem();
-      return problem ? SaveProblems[problem] : null;
+      return problem ? saveProblem(problem) : null;
     },
     slotsMessage() {
       const problem = storage.slotsProblem();
-      return problem ? (SlotsUnavailable[problem] ?? null) : null;
+      return problem ? slotsUnavailable(problem) : null;
     },
   };
 }

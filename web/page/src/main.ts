@@ -2,15 +2,30 @@
 // Every command goes to the core, which runs it through its one door and draws
 // through the Screen below; the page only turns clicks and keys into those calls.
 import { loadCore, type Core, type Screen, type SlotItem, type Storage } from "./core";
-import { dialogOpen, prepareMessages, showAbout, showMessage } from "./dialog";
+import { dialogOpen, prepareMessages, showAbout, showLanguageBox, showMessage } from "./dialog";
 import { RosterGrid } from "./grid";
 import { Menus, type Entry, type MenuSource } from "./menus";
 import { Panel } from "./panel";
 import { ShopList } from "./shop";
 import { registerServiceWorker, startPlatform } from "./launch";
-import { SecondTab, StartFailed } from "./texts";
+import { secondTab, startFailed } from "./texts";
+import {
+  Tr,
+  TrC,
+  chosenLanguage,
+  fetchCatalog,
+  helpPage,
+  language,
+  languages,
+  menuText,
+  onLanguage,
+  useLanguage,
+  wantedLanguage,
+} from "./language";
 
 let core: Core | null = null;
+// The core once loaded, before it plays (a second tab's too).
+let loadedCore: Core | null = null;
 let fileName = "";
 let storageMessage: () => string | null = () => null;
 let slotsMessage: () => string | null = () => null;
@@ -41,29 +56,42 @@ const playing = () => !!core;
 // --- The views ------------------------------------------------------------------------
 
 // The roster's context menu, also the Players menu of the bar (a phone has no right
-// button and no Menu key).
-const playersItems: Entry[] = [
-  { label: "Game", run: play, enabled: enabled("game") },
-  "separator",
-  { label: "Rest 50 $", run: rest, enabled: enabled("rest") },
-  "separator",
-  { label: "Select the poorest", run: () => command((c) => c.selectPoorest()), enabled: enabled("selectPoorest") },
-  {
-    label: "Select the next unknown",
-    run: () => command((c) => c.selectNextUnknown()),
-    enabled: enabled("selectNextUnknown"),
-  },
-];
-const playersMenu: MenuSource = { items: () => playersItems };
+// button and no Menu key). The captions are the desktop's context menu's.
+const playersMenu: MenuSource = {
+  items: (): Entry[] => [
+    { label: menuText(TrC("command", "&Game")), run: play, enabled: enabled("game") },
+    "separator",
+    { label: menuText(Tr("&Rest 50 $")), run: rest, enabled: enabled("rest") },
+    "separator",
+    {
+      label: menuText(Tr("Select the &poorest")),
+      run: () => command((c) => c.selectPoorest()),
+      enabled: enabled("selectPoorest"),
+    },
+    {
+      label: menuText(Tr("Select the next &unknown")),
+      run: () => command((c) => c.selectNextUnknown()),
+      enabled: enabled("selectNextUnknown"),
+    },
+  ],
+};
 
 const menus = new Menus(document.getElementById("menubar") as HTMLElement, {
   game: {
     items: (): Entry[] => [
-      { label: "New", run: () => command((c) => c.menuNew()), enabled: playing },
+      { label: menuText(Tr("&New")), run: () => command((c) => c.menuNew()), enabled: playing },
       "separator",
-      { label: "Open…", key: "Ctrl+O", run: fileOpen },
-      { label: "Save", key: "Ctrl+S", run: () => command((c) => c.fileSave()), enabled: playing },
-      { label: "Save As…", run: () => command((c) => c.fileSaveAs()), enabled: playing },
+      // TRANSLATORS: the page's Game menu: a file to open, the game saved to its file or
+      // to a new one. The keys are shown beside them, "Ctrl" as keyboards name it.
+      { label: Tr("Open…"), key: "Control+O", keyName: TrC("key", "Ctrl+O"), run: fileOpen },
+      {
+        label: TrC("file", "Save"),
+        key: "Control+S",
+        keyName: TrC("key", "Ctrl+S"),
+        run: () => command((c) => c.fileSave()),
+        enabled: playing,
+      },
+      { label: Tr("Save As…"), run: () => command((c) => c.fileSaveAs()), enabled: playing },
     ],
   },
   load: slotMenu(
@@ -76,7 +104,14 @@ const menus = new Menus(document.getElementById("menubar") as HTMLElement, {
   ),
   players: playersMenu,
   help: {
-    items: (): Entry[] => [{ label: "Help", key: "F1", run: openHelp }, "separator", { label: "About", run: about }],
+    items: (): Entry[] => [
+      { label: menuText(Tr("&Help")), key: "F1", run: openHelp },
+      "separator",
+      { label: menuText(Tr("&About")), run: about },
+      "separator",
+      // TRANSLATORS: the page's Help menu: the item that chooses the game's language.
+      { label: Tr("Language…"), run: chooseLanguage, enabled: playing },
+    ],
   },
 });
 
@@ -94,7 +129,7 @@ function slotMenu(items: () => SlotItem[], run: (slot: number) => void): MenuSou
         run: () => run(slot),
       }));
       // A second tab has no slots of its own: the playing tab has them.
-      const why = core ? slotsMessage() : secondTabOpen ? SecondTab.title : null;
+      const why = core ? slotsMessage() : secondTabOpen ? secondTab().title : null;
       if (why)
         entries.push(...(entries.length ? ["separator" as const] : []), {
           label: why,
@@ -106,7 +141,7 @@ function slotMenu(items: () => SlotItem[], run: (slot: number) => void): MenuSou
   };
 }
 
-const shopMenu: MenuSource = { items: () => [{ label: "Buy", run: buy, enabled: enabled("buy") }] };
+const shopMenu: MenuSource = { items: () => [{ label: menuText(Tr("&Buy")), run: buy, enabled: enabled("buy") }] };
 
 const rosterElement = document.getElementById("roster") as HTMLElement;
 const roster = new RosterGrid(rosterElement, {
@@ -170,7 +205,7 @@ tabs.forEach((tab, index) => {
 // --- Help and About -------------------------------------------------------------------
 
 function openHelp(): void {
-  window.open("help.html", "_blank", "noopener");
+  window.open(helpPage(), "_blank", "noopener");
 }
 
 function about(): void {
@@ -180,6 +215,73 @@ function about(): void {
   // Run as a command: a file dropped meanwhile waits until the box is closed.
   void core.about(showAbout);
 }
+
+// Help > Language…: the player's choice, kept with the page's settings. The catalog is
+// fetched while the box's command runs, so nothing else reaches the game meanwhile.
+function chooseLanguage(): void {
+  const c = core;
+  if (!c || dialogOpen()) return;
+  menus.close(false);
+  quietAnnouncer();
+  void useLanguage(c, {
+    ask: () => showLanguageBox(language(), languages()).then((chosen) => (chosen === language() ? null : chosen)),
+    failed: () =>
+      showMessage(
+        Tr("The texts of this language could not be loaded. Check the connection, then choose it again."),
+        Tr("Goalvanta"),
+        "error",
+        "ok",
+      ),
+    keep: true,
+  }).then(() => roster.flush());
+}
+
+// --- The page's own texts ---------------------------------------------------------------
+
+// Every text of the page that the core does not draw, in the game's language: the menu
+// bar, the panel's headers and labels, the tabs, the shop's headers, and the names a
+// screen reader hears. In English they are as index.html has them.
+function translatePage(): void {
+  const text = (selector: string, words: string) => {
+    const el = document.querySelector(selector) as HTMLElement;
+    if (el.textContent !== words) el.textContent = words;
+  };
+  const name = (selector: string, words: string) =>
+    (document.querySelector(selector) as HTMLElement).setAttribute("aria-label", words);
+  const game = Tr("Goalvanta");
+  text("header h1", game);
+  name("#menubar", game);
+  text('#menubar [data-menu="game"]', menuText(TrC("menu", "&Game")));
+  text('#menubar [data-menu="load"]', menuText(TrC("menu", "&Load")));
+  text('#menubar [data-menu="save"]', menuText(TrC("menu", "&Save")));
+  // TRANSLATORS: the page's menu bar's menu of the roster's commands (a phone has no
+  // right button for the roster's context menu).
+  text('#menubar [data-menu="players"]', TrC("menu", "Players"));
+  text('#menubar [data-menu="help"]', menuText(TrC("menu", "&Help")));
+  name("#mainplayer", Tr("Main player"));
+  text("#mainplayer thead th:first-child", TrC("panel", "Name"));
+  text("#mainplayer thead th:last-child", TrC("panel", "Value"));
+  text(".weight > span", TrC("label", "Weight"));
+  text("#autorest + span", TrC("setting", "AutoRest"));
+  text("#selfjudging + span", TrC("setting", "SelfJudging"));
+  // TRANSLATORS: what a screen reader calls the row of the three pages' tabs.
+  name("#tabs", Tr("Pages"));
+  text("#tab-players", TrC("tab", "Players"));
+  text("#tab-shop", TrC("tab", "Shop"));
+  text("#tab-info", TrC("tab", "Info"));
+  name("#roster", Tr("Opponents"));
+  name("#shop", Tr("Shop"));
+  text("#shop .head .c0", TrC("shop", "Item"));
+  text("#shop .head .c1", TrC("shop", "Price"));
+  roster.languageChanged();
+  const c = core ?? loadedCore;
+  if (c) {
+    text("#page-info pre", c.infoText());
+    panel.sizeWeightBox(c.weightNames());
+    panel.showNames(c.panelNames());
+  }
+}
+onLanguage(translatePage);
 
 // --- Keys anywhere on the page --------------------------------------------------------
 
@@ -318,12 +420,23 @@ async function start(): Promise<void> {
     }),
   );
   const coreWanted = loadCore(screen, storage);
+  // The language: a catalog chosen before is fetched beside the core; otherwise the core
+  // matches the browser's languages once it is there, and the catalog follows.
+  const chosen = chosenLanguage();
+  const early = chosen && languages().includes(chosen) ? fetchCatalog(chosen).catch(() => null) : null;
+  const languageReady = coreWanted.then(async (c) => {
+    loadedCore = c;
+    const wanted = wantedLanguage(c);
+    await useLanguage(c, { wanted, catalog: wanted === chosen ? early : null });
+  });
+  languageReady.finally(() => document.documentElement.classList.remove("translating")).catch(() => undefined);
   const platform = await startPlatform();
   slots = platform.storage;
   if (!platform.lock.player) {
     // Another tab plays: this one shows the game's frame with what can be done here, and
     // hands files over to it (a drop goes through the platform; Open… is this tab's own
-    // chooser, its file sent the same way).
+    // chooser, its file sent the same way). In the game's language.
+    await languageReady;
     const notice = showSecondTab();
     secondTabOpen = async () => {
       const path = await platform.openFileName("");
@@ -343,6 +456,7 @@ async function start(): Promise<void> {
   storageMessage = () => platform.storageMessage();
   slotsMessage = () => platform.slotsMessage();
   const loaded = await coreWanted;
+  await languageReady;
   core = loaded;
   roster.setCore(loaded);
   await loaded.start();
@@ -371,12 +485,13 @@ let secondTabOpen: (() => Promise<void>) | null = null;
 // what this tab can do.
 function showSecondTab(): HTMLElement {
   const text = (id: string, words: string) => ((document.getElementById(id) as HTMLElement).textContent = words);
-  text("elsewhere-title", SecondTab.title);
-  text("elsewhere-why", SecondTab.why);
-  text("elsewhere-open", SecondTab.open);
-  text("elsewhere-close", SecondTab.close);
+  const words = secondTab();
+  text("elsewhere-title", words.title);
+  text("elsewhere-why", words.why);
+  text("elsewhere-open", words.open);
+  text("elsewhere-close", words.close);
   const button = document.getElementById("elsewhere-button") as HTMLButtonElement;
-  button.textContent = SecondTab.openButton;
+  button.textContent = words.openButton;
   button.onclick = fileOpen;
   document.body.classList.add("elsewhere");
   const notice = document.getElementById("elsewhere") as HTMLElement;
@@ -386,5 +501,6 @@ function showSecondTab(): HTMLElement {
 
 void start().catch((error) => {
   console.error(error);
-  void showMessage(`${StartFailed}\r\n${String(error)}`, "Goalvanta", "error", "ok");
+  document.documentElement.classList.remove("translating");
+  void showMessage(`${startFailed()}\r\n${String(error)}`, Tr("Goalvanta"), "error", "ok");
 });

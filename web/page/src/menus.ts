@@ -5,7 +5,8 @@ export interface Item {
   label: string;
   run: () => void;
   enabled?: () => boolean;
-  key?: string; // shown beside the caption, and the item's aria-keyshortcuts
+  key?: string; // the item's aria-keyshortcuts ("Control+O"), shown beside the caption
+  keyName?: string; // the key as the language names it ("Ctrl+O"), shown in its place
   name?: string; // what a screen reader hears, where the caption alone is not enough
 }
 export type Entry = Item | "separator";
@@ -86,7 +87,9 @@ export class Menus {
         : (document.activeElement as HTMLElement | null));
     this.close(false);
     const box = item.getBoundingClientRect();
-    this.show(source, item, returnFocus, box.left, box.bottom, focusFirst);
+    // Under its item: from its left edge, or its right one where the page reads from
+    // right to left.
+    this.show(source, item, returnFocus, rightToLeft() ? box.right : box.left, box.bottom, focusFirst);
     if (this.shown) this.shown.fromBar = fromBar;
     item.setAttribute("aria-expanded", "true");
   }
@@ -138,6 +141,8 @@ export class Menus {
     el.style.left = `${Math.max(4, Math.min(x, innerWidth - 200))}px`;
     el.style.top = `${y}px`;
     el.hidden = false;
+    // Right to left, the menu opens leftwards from `x`.
+    if (rightToLeft()) el.style.left = `${Math.max(4, x - el.getBoundingClientRect().width)}px`;
     // Kept on screen: a menu opened low on a phone goes up instead.
     const box = el.getBoundingClientRect();
     if (box.right > innerWidth - 4) el.style.left = `${Math.max(4, innerWidth - 4 - box.width)}px`;
@@ -187,7 +192,8 @@ export class Menus {
       if (label.textContent !== entry.label) label.textContent = entry.label;
       if (entry.name) button.setAttribute("aria-label", entry.name);
       else button.removeAttribute("aria-label");
-      if ((key.textContent ?? "") !== (entry.key ?? "")) key.textContent = entry.key ?? "";
+      const keyName = entry.keyName ?? entry.key ?? "";
+      if ((key.textContent ?? "") !== keyName) key.textContent = keyName;
       if (entry.key) button.setAttribute("aria-keyshortcuts", entry.key);
       else button.removeAttribute("aria-keyshortcuts");
       const enabled = entry.enabled ? entry.enabled() : true;
@@ -303,4 +309,8 @@ export class Menus {
     event.preventDefault();
     event.stopPropagation();
   }
+}
+
+function rightToLeft(): boolean {
+  return document.documentElement.dir === "rtl";
 }

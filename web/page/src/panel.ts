@@ -13,19 +13,23 @@ export interface PanelActions {
 
 export class Panel {
   private readonly values: HTMLElement[];
+  private readonly names: HTMLElement[];
   private readonly weight = document.getElementById("weight") as HTMLSelectElement;
   private readonly autoRest = document.getElementById("autorest") as HTMLInputElement;
   private readonly selfJudging = document.getElementById("selfjudging") as HTMLInputElement;
   private readonly status0 = document.getElementById("status0") as HTMLElement;
   private readonly status1 = document.getElementById("status1") as HTMLElement;
   private readonly list = document.getElementById("mainplayer") as HTMLElement;
+  private readonly nameColumn = document.querySelector("#mainplayer col.name") as HTMLElement;
   private readonly rows: HTMLElement[];
   private focused = -1;
   private weights: string[] = [];
   private texts: string[] = [];
+  private rowNames = "";
 
   constructor(actions: PanelActions) {
     this.values = [...document.querySelectorAll<HTMLElement>("#panelrows td")];
+    this.names = [...document.querySelectorAll<HTMLElement>("#panelrows th")];
     this.rows = [...document.querySelectorAll<HTMLElement>("#panelrows tr")];
     // A press on a row takes the keyboard there; Tab arrives on the first row.
     this.list.addEventListener("pointerdown", (event) => {
@@ -60,6 +64,7 @@ export class Panel {
   }
 
   show(view: MainPlayerView): void {
+    this.showNames(view.rows.map((row) => row.name));
     view.rows.forEach((row, i) => {
       const cell = this.values[i];
       if (cell && this.texts[i] !== row.value) {
@@ -86,6 +91,30 @@ export class Panel {
     if (this.weight.selectedIndex !== view.selectedWeight) this.weight.selectedIndex = view.selectedWeight;
   }
 
+  // The rows' names, the core's in the game's language, shown as soon as the language
+  // is known (before the first game, so that the panel is laid out once): their column
+  // is as wide as the longest (from the English 8rem up to 12rem, about half the panel;
+  // no percentage, which a table's column takes whole), and a name longer still takes
+  // two lines.
+  showNames(names: readonly string[]): void {
+    const key = names.join("\n");
+    if (key === this.rowNames) return;
+    this.rowNames = key;
+    const widest = measure(this.names[0], names);
+    this.nameColumn.style.width = `min(12rem, max(8rem, ${Math.ceil(widest)}px + 1.25rem))`;
+    names.forEach((name, i) => {
+      const cell = this.names[i];
+      if (cell && cell.textContent !== name) cell.textContent = name;
+    });
+  }
+
+  // The weight box as wide as the longest of every weight's name in the game's language,
+  // owned or not: sized by the names it holds, it would grow as the game fills it.
+  sizeWeightBox(names: readonly string[]): void {
+    const widest = measure(this.weight, names);
+    this.weight.style.setProperty("--weight-box", `calc(${Math.ceil(widest)}px + 2.75rem)`);
+  }
+
   // The focused row is the selected one, as in the desktop's list (a reader would
   // otherwise add "not selected" to every row).
   private focusRow(index: number): void {
@@ -102,6 +131,16 @@ export class Panel {
     if (this.status0.textContent !== counts) this.status0.textContent = counts;
     if (this.status1.textContent !== position) this.status1.textContent = position;
   }
+}
+
+// The width of the widest of `texts` in the font of `element`.
+function measure(element: HTMLElement, texts: readonly string[]): number {
+  const context = document.createElement("canvas").getContext("2d");
+  if (!context) return 0;
+  // The computed style's `font` shorthand is empty in Chromium: from its parts.
+  const style = getComputedStyle(element);
+  context.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+  return Math.max(0, ...texts.map((text) => context.measureText(text).width));
 }
 
 function setBox(box: HTMLInputElement, state: { checked: boolean; enabled: boolean }): void {

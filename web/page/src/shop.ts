@@ -1,4 +1,5 @@
-// The shop's list: a handful of offers, one of them focused and selected at a time.
+// The shop's list: a handful of offers, one of them focused and selected at a time,
+// one below the other (an offer's name too long for its column takes two lines).
 // Enter, a double click and the context menu's Buy buy the focused offer. After a
 // purchase the keyboard stays on its row, which the next offer takes: each row keeps
 // its element and only its texts change, so a screen reader's focus is never left on
@@ -57,10 +58,7 @@ export class ShopList {
       if (price.textContent !== product.price) price.textContent = product.price;
     });
     if (this.body.childElementCount !== this.rows.length) this.body.replaceChildren(...this.rows);
-    if (products.length !== this.products.length) {
-      this.body.style.height = `calc(${products.length} * var(--row))`;
-      this.grid.setAttribute("aria-rowcount", String(products.length + 1));
-    }
+    if (products.length !== this.products.length) this.grid.setAttribute("aria-rowcount", String(products.length + 1));
     this.products = products.slice();
     this.mark(focused);
   }
@@ -72,7 +70,6 @@ export class ShopList {
     row.setAttribute("aria-rowindex", String(i + 2));
     row.setAttribute("aria-selected", "false");
     row.id = `shop-row-${i}`;
-    row.style.transform = `translateY(calc(${i} * var(--row)))`;
     for (const column of ["c0", "c1"]) {
       const cell = document.createElement("div");
       cell.className = column;
