@@ -371,6 +371,11 @@ private slots:
 
     void aboutBoxLayout() {
         TTvAboutBox box;
+        // The designed font, 12 pixels high: the platform's own (Windows' 8-point one
+        // is 11) grows or shrinks the box with it.
+        QFont designed = box.font();
+        designed.setPixelSize(12);
+        box.setFont(designed);
         box.SetProductLine(QStringLiteral("Goalvanta"), QStringLiteral("1.00"));
         box.SetCopyright(QStringLiteral("Copyright (C) 2024 Goalvanta team"));
         box.show();
