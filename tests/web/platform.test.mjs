@@ -518,10 +518,18 @@ describe("one game per browser", () => {
       const context = await remote.createBrowserContext();
       const url = `http://goalvanta.test:${new URL(origin).port}/`;
       const tabs = await Promise.all(
-        [0, 1, 2].map(async () => {
+        [0, 1, 2].map(async (tab) => {
           const page = await context.newPage();
+          // What the tab said, for a failure to tell why it did not start.
+          const said = [];
+          page.on("pageerror", (error) => said.push(String(error)));
+          page.on("console", (message) => said.push(`${message.type()}: ${message.text()}`));
           await page.goto(url);
-          await page.waitForFunction(() => window.fixture !== undefined);
+          await page
+            .waitForFunction(() => window.fixture !== undefined)
+            .catch((error) => {
+              throw new Error(`tab ${tab} did not start: ${error.message}; it said ${JSON.stringify(said)}`);
+            });
           return page;
         }),
       );
@@ -542,6 +550,17 @@ describe("one game per browser", () => {
       assert.equal(next.length, 1, "one tab takes over");
       await new Promise((done) => setTimeout(done, 300));
       assert.equal((await players(rest)).length, 1, "and only one");
+      // A player busy for a second (a slow phone compiling the core) is not taken for
+      // gone by a tab opened meanwhile.
+      const busy = next[0].evaluate(() => {
+        for (const end = Date.now() + 1000; Date.now() < end; );
+      });
+      const late = await context.newPage();
+      await late.goto(url);
+      await late.waitForFunction(() => window.fixture !== undefined);
+      await busy;
+      assert.deepEqual(await players([next[0], late]), [next[0]], "a busy player keeps playing");
+      await late.close();
       // A player that crashes gives nothing up and says nothing: the last tab finds it
       // gone at its next look.
       const [last] = rest.filter((p) => p !== next[0]);

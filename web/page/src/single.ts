@@ -46,6 +46,8 @@ const LeaseStore = "lease";
 const LeaseKey = "player";
 const LeaseMs = 90_000;
 const RenewMs = 10_000;
+// How long a lease's holder has to answer before it is taken for gone.
+const AnswerMs = 2_000;
 
 export type PlayMeans = "locks" | "lease" | "probe" | "alone";
 
@@ -216,22 +218,27 @@ async function claimWithLease(lock: Lock): Promise<boolean> {
     return taken?.owner === lock.id ? true : holder;
   };
   // Whether the player answers on the channel: a tab that crashed, or whose page went
-  // before its lease could be given up, answers nothing.
+  // before its lease could be given up, answers nothing. Asked again every ProbeMs: the
+  // first question can reach a player before it has heard that its lease is taken. A
+  // player whose page is busy (compiling the core on a slow phone) answers late, so
+  // silence counts only after AnswerMs.
   const answers = () =>
     new Promise<boolean>((resolve) => {
       if (!channel) return resolve(true);
-      const heard = (event: MessageEvent<Message>) => {
-        if (event.data?.type !== "player") return;
+      const ask = () => channel.postMessage({ type: "who" } satisfies Message);
+      const end = (answered: boolean) => {
         clearTimeout(timer);
+        clearInterval(asking);
         channel.removeEventListener("message", heard);
-        resolve(true);
+        resolve(answered);
       };
-      const timer = setTimeout(() => {
-        channel.removeEventListener("message", heard);
-        resolve(false);
-      }, ProbeMs * 3);
+      const heard = (event: MessageEvent<Message>) => {
+        if (event.data?.type === "player") end(true);
+      };
+      const timer = setTimeout(() => end(false), AnswerMs);
+      const asking = setInterval(ask, ProbeMs);
       channel.addEventListener("message", heard);
-      channel.postMessage({ type: "who" } satisfies Message);
+      ask();
     });
   const play = () => {
     lock.grant();
