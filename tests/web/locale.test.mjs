@@ -571,6 +571,23 @@ describe("the main paths in each language", () => {
         await answer(page, "cancel");
         await chooseItem(page, "load", 0);
         await page.waitForFunction(() => document.querySelector("#panel-row-1 td").textContent === "11");
+        // A changed game asked about on Ctrl+N: Yes, No and Cancel in the language too.
+        await page.click("#tab-players");
+        await winOne(page);
+        await page.keyboard.down("Control");
+        await page.keyboard.press("n");
+        await page.keyboard.up("Control");
+        const changed = await openBox(page);
+        assert.deepEqual(
+          changed.buttons.map(([value]) => value),
+          ["yes", "no", "cancel"],
+        );
+        for (const [value, text] of changed.buttons)
+          assert.ok(
+            text && (!Pseudo.includes(language) || text !== { yes: "Yes", no: "No", cancel: "Cancel" }[value]),
+            text,
+          );
+        await answer(page, "cancel");
 
         // The game ByteExactTest.cpp plays, played here: the same bytes in any language.
         await page.evaluate(
