@@ -22,6 +22,10 @@ const require = createRequire(join(pageDir, "package.json"));
 const esbuild = require("esbuild");
 const { buildWorker } = await import(join(pageDir, "swbuild.mjs"));
 
+// A tab behind another tab of its window gets no animation frames, on which puppeteer
+// polls by default: every wait here polls on a timer, whichever tab is in front.
+const Polling = { polling: 100 };
+
 const work = tempDir("goalvanta-platform-");
 const site = join(work, "site");
 
@@ -74,7 +78,7 @@ async function open(context = browser.defaultBrowserContext(), setup) {
   if (process.env.DEBUG_CONSOLE) page.on("console", (m) => console.log("console:", m.text()));
   if (setup) await page.evaluateOnNewDocument(setup);
   await page.goto(origin);
-  await page.waitForFunction(() => window.fixture !== undefined);
+  await page.waitForFunction(() => window.fixture !== undefined, Polling);
   return page;
 }
 
@@ -108,7 +112,7 @@ describe("slots", () => {
     assert.equal(await write(page, slot, [7, 8, 9]), true);
     assert.equal(await write(page, slot, [10, 11, 12, 13]), true); // replaced whole
     await page.reload();
-    await page.waitForFunction(() => window.fixture !== undefined);
+    await page.waitForFunction(() => window.fixture !== undefined, Polling);
     const state = await page.evaluate((p) => {
       const s = window.fixture.platform.storage;
       return {
@@ -163,7 +167,7 @@ describe("slots", () => {
     assert.equal(await write(page, "/slots/05savedata.sav", [3]), false);
     assert.equal(await page.evaluate(() => window.fixture.platform.storage.isFile("/slots/05savedata.sav")), false);
     await page.reload();
-    await page.waitForFunction(() => window.fixture !== undefined);
+    await page.waitForFunction(() => window.fixture !== undefined, Polling);
     assert.deepEqual(await read(page, slot), [1, 1, 1]);
     assert.equal(await page.evaluate(() => window.fixture.platform.storage.exists("/slots/05savedata.sav")), false);
     // Room again: the next save works and the sentence goes.
@@ -222,7 +226,7 @@ async function byHand(context, body, arg) {
 
 const reload = async (page) => {
   await page.reload();
-  await page.waitForFunction(() => window.fixture !== undefined);
+  await page.waitForFunction(() => window.fixture !== undefined, Polling);
 };
 const slotState = (page, path) =>
   page.evaluate((p) => {
@@ -305,7 +309,7 @@ describe("slots kept by others", () => {
           request.onsuccess = request.onerror = () => done();
         }),
     );
-    await page.waitForFunction((p) => !window.fixture.platform.storage.isFile(p), {}, slot);
+    await page.waitForFunction((p) => !window.fixture.platform.storage.isFile(p), Polling, slot);
     assert.deepEqual(await slotState(page, slot), { isFile: false, exists: false });
     // The next save makes the database anew, with no word of a private window.
     assert.equal(await write(page, "/slots/06savedata.sav", [6]), true);
@@ -437,7 +441,7 @@ describe("files", () => {
   test("a dropped file reaches the game as a path to its bytes; the page stays", async () => {
     const page = await open();
     await dropFromDisk(page, join(files, "given.gvs"));
-    await page.waitForFunction(() => window.fixture.opened.length === 1);
+    await page.waitForFunction(() => window.fixture.opened.length === 1, Polling);
     const [arrived] = await opened(page);
     assert.match(arrived.path, /^\/open\/\d+\/given\.gvs$/);
     assert.deepEqual(arrived, { ...arrived, bytes: [1, 2, 3, 4, 5], isFile: true, exists: true });
@@ -448,7 +452,7 @@ describe("files", () => {
   test("a dropped folder reaches the game as something that is no file", async () => {
     const page = await open();
     await dropFromDisk(page, join(files, "a folder.gvs"));
-    await page.waitForFunction(() => window.fixture.opened.length === 1);
+    await page.waitForFunction(() => window.fixture.opened.length === 1, Polling);
     const [arrived] = await opened(page);
     assert.match(arrived.path, /^\/open\/\d+\/a folder\.gvs$/);
     assert.deepEqual(arrived, { ...arrived, bytes: null, isFile: false, exists: true });
@@ -467,13 +471,13 @@ describe("one game per browser", () => {
     assert.equal(await second.$eval("#state", (e) => e.textContent), "elsewhere");
 
     await dropFromDisk(second, join(files, "given.gvs"));
-    await first.waitForFunction(() => window.fixture.opened.length === 1, { polling: 50 });
+    await first.waitForFunction(() => window.fixture.opened.length === 1, { polling: 50 }, Polling);
     const [arrived] = await opened(first);
     assert.match(arrived.path, /^\/open\/\d+\/given\.gvs$/);
     assert.deepEqual(arrived.bytes, [1, 2, 3, 4, 5]);
     assert.deepEqual(await opened(second), []);
     // The player, behind the second tab, asks for attention until it is looked at.
-    await first.waitForFunction(() => document.title.startsWith("● "), { polling: 50 });
+    await first.waitForFunction(() => document.title.startsWith("● "), { polling: 50 }, Polling);
     await first.bringToFront();
     await first.evaluate(() => window.dispatchEvent(new Event("focus")));
     assert.equal(await first.title(), "Platform fixture");
@@ -500,13 +504,13 @@ describe("one game per browser", () => {
       assert.equal(await write(first, slot, [1]), false);
       assert.match(await first.evaluate(() => window.fixture.platform.storageMessage()), /site data blocked/);
       await dropFromDisk(first, join(files, "given.gvs"));
-      await first.waitForFunction(() => window.fixture.opened.length === 1);
+      await first.waitForFunction(() => window.fixture.opened.length === 1, Polling);
       // Nothing is kept that two tabs could spoil, yet a second tab still passes files on.
       const second = await open(context);
       assert.equal(await second.$eval("#state", (e) => e.textContent), "elsewhere");
       await dropFromDisk(second, join(files, "given.gvs"));
-      await first.waitForFunction(() => window.fixture.opened.length === 2, { polling: 50 });
-      await second.waitForFunction(() => window.fixture.news.some((n) => /opened/.test(n)), { polling: 50 });
+      await first.waitForFunction(() => window.fixture.opened.length === 2, { polling: 50 }, Polling);
+      await second.waitForFunction(() => window.fixture.news.some((n) => /opened/.test(n)), { polling: 50 }, Polling);
     } finally {
       await blocked.close();
     }
@@ -526,9 +530,14 @@ describe("one game per browser", () => {
           page.on("console", (message) => said.push(`${message.type()}: ${message.text()}`));
           await page.goto(url);
           await page
-            .waitForFunction(() => window.fixture !== undefined)
-            .catch((error) => {
-              throw new Error(`tab ${tab} did not start: ${error.message}; it said ${JSON.stringify(said)}`);
+            .waitForFunction(() => window.fixture !== undefined, Polling)
+            .catch(async (error) => {
+              const loaded = await page.evaluate(() =>
+                performance.getEntriesByType("resource").map((entry) => `${entry.name} ${entry.responseStatus}`),
+              );
+              throw new Error(
+                `tab ${tab} did not start: ${error.message}; it said ${JSON.stringify(said)}, loaded ${JSON.stringify(loaded)}`,
+              );
             });
           return page;
         }),
@@ -557,7 +566,7 @@ describe("one game per browser", () => {
       });
       const late = await context.newPage();
       await late.goto(url);
-      await late.waitForFunction(() => window.fixture !== undefined);
+      await late.waitForFunction(() => window.fixture !== undefined, Polling);
       await busy;
       assert.deepEqual(await players([next[0], late]), [next[0]], "a busy player keeps playing");
       await late.close();
@@ -567,7 +576,7 @@ describe("one game per browser", () => {
       const crashed = await next[0].createCDPSession();
       // (The crashed page never answers the command: not waited for.)
       void crashed.send("Page.crash").catch(() => undefined);
-      await last.waitForFunction(() => window.fixture.platform.lock.player, { polling: 100, timeout: 20_000 });
+      await last.waitForFunction(() => window.fixture.platform.lock.player, { polling: 100, timeout: 20_000 }, Polling);
     } finally {
       await remote.close();
     }
@@ -636,7 +645,7 @@ describe("offline", () => {
     });
     await page.setOfflineMode(true);
     await page.reload();
-    await page.waitForFunction(() => window.fixture !== undefined);
+    await page.waitForFunction(() => window.fixture !== undefined, Polling);
     assert.equal(await page.$eval("#marker", (e) => e.textContent), "first version");
     assert.equal(await page.$eval("#state", (e) => e.textContent), "player");
     const oldCaches = await page.evaluate(() => caches.keys());
@@ -654,7 +663,7 @@ describe("offline", () => {
     });
     await page.setOfflineMode(true);
     await page.reload();
-    await page.waitForFunction(() => window.fixture !== undefined);
+    await page.waitForFunction(() => window.fixture !== undefined, Polling);
     assert.equal(await page.$eval("#marker", (e) => e.textContent), "second version");
     const newCaches = await page.evaluate(() => caches.keys());
     assert.equal(newCaches.length, 1);
@@ -681,7 +690,10 @@ async function workerSettled(page) {
 
 // The page's marker and data.txt's, once both are there.
 async function shown(page) {
-  await page.waitForFunction(() => window.fixture !== undefined && document.getElementById("data").textContent !== "");
+  await page.waitForFunction(
+    () => window.fixture !== undefined && document.getElementById("data").textContent !== "",
+    Polling,
+  );
   return page.evaluate(() => [
     document.getElementById("marker").textContent,
     document.getElementById("data").textContent,
@@ -692,7 +704,7 @@ async function shown(page) {
 // as pages of the site are opened, here made at once).
 async function restart(page) {
   await page.reload();
-  await page.waitForFunction(() => window.fixture !== undefined);
+  await page.waitForFunction(() => window.fixture !== undefined, Polling);
   await page.evaluate(() =>
     navigator.serviceWorker
       .getRegistration()
@@ -724,7 +736,7 @@ describe("versions", () => {
     try {
       const page = await context.newPage();
       await page.goto(host.url);
-      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, Polling);
       await workerSettled(page);
       // The upload goes through the folder in its own order: the worker and data.txt
       // (as core.js in the game's folder) first; the page starts again meanwhile.
@@ -757,7 +769,7 @@ describe("versions", () => {
     try {
       const page = await context.newPage();
       await page.goto(host.url);
-      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, Polling);
       await workerSettled(page);
       cpSync(newer, live, { recursive: true, preserveTimestamps: true });
       for (let i = 0; i < 4 && (await shown(page))[0] !== "the newer"; i++) await restart(page);
@@ -785,7 +797,7 @@ describe("versions", () => {
       for (const copy of ["a", "b"]) {
         const page = await context.newPage();
         await page.goto(`${host.url}${copy}/`);
-        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null, Polling);
         await workerSettled(page);
         pages.push(page);
       }
