@@ -674,6 +674,21 @@ describe("offline", () => {
   });
 });
 
+// A tab of `url` in `context` once the page's worker controls it and has settled.
+async function controlledPage(context, url) {
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, Polling);
+  await workerSettled(page);
+  return page;
+}
+
+// Starts the page again (up to four times) until it shows `marker`: a new version's
+// worker takes over at one of the next starts.
+async function restartUntilShown(page, marker) {
+  for (let i = 0; i < 4 && (await shown(page))[0] !== marker; i++) await restart(page);
+}
+
 // Waits until the page's worker has settled: the page's own registration is done, and no
 // new worker is installing or waiting.
 async function workerSettled(page) {
@@ -734,10 +749,7 @@ describe("versions", () => {
     const host = await serve(live);
     const context = await browser.createBrowserContext();
     try {
-      const page = await context.newPage();
-      await page.goto(host.url);
-      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, Polling);
-      await workerSettled(page);
+      const page = await controlledPage(context, host.url);
       // The upload goes through the folder in its own order: the worker and data.txt
       // (as core.js in the game's folder) first; the page starts again meanwhile.
       for (const file of ["sw.js", "data.txt"]) cpSync(join(two, file), join(live, file));
@@ -745,7 +757,7 @@ describe("versions", () => {
       await restart(page);
       assert.deepEqual(await shown(page), ["version one", "version one"]);
       cpSync(two, live, { recursive: true });
-      for (let i = 0; i < 4 && (await shown(page))[0] !== "version two"; i++) await restart(page);
+      await restartUntilShown(page, "version two");
       assert.deepEqual(await shown(page), ["version two", "version two"]);
       await page.setOfflineMode(true);
       await page.reload();
@@ -767,17 +779,14 @@ describe("versions", () => {
     const host = await serve(live, { conditional: true });
     const context = await browser.createBrowserContext();
     try {
-      const page = await context.newPage();
-      await page.goto(host.url);
-      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, Polling);
-      await workerSettled(page);
+      const page = await controlledPage(context, host.url);
       cpSync(newer, live, { recursive: true, preserveTimestamps: true });
-      for (let i = 0; i < 4 && (await shown(page))[0] !== "the newer"; i++) await restart(page);
+      await restartUntilShown(page, "the newer");
       assert.deepEqual(await shown(page), ["the newer", "the newer"]);
       // Put back as it was: every file with its own, earlier date.
       rmSync(live, { recursive: true, force: true });
       cpSync(older, live, { recursive: true, preserveTimestamps: true });
-      for (let i = 0; i < 4 && (await shown(page))[0] !== "the older"; i++) await restart(page);
+      await restartUntilShown(page, "the older");
       assert.deepEqual(await shown(page), ["the older", "the older"]);
     } finally {
       await context.close();
@@ -795,11 +804,7 @@ describe("versions", () => {
     try {
       const pages = [];
       for (const copy of ["a", "b"]) {
-        const page = await context.newPage();
-        await page.goto(`${host.url}${copy}/`);
-        await page.waitForFunction(() => navigator.serviceWorker.controller !== null, Polling);
-        await workerSettled(page);
-        pages.push(page);
+        pages.push(await controlledPage(context, `${host.url}${copy}/`));
       }
       host.online = false;
       for (const [page, marker] of [
