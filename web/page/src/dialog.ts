@@ -3,7 +3,7 @@
 // where there is one (and OK where OK is the only button, as a box with one button
 // closes on Escape).
 import type { Answer, Buttons, Icon } from "./core";
-import { Format, Tr, TrC, TrNoop, ownName, languageTag } from "./language";
+import { Format, Tr, TrC, ownName, languageTag } from "./language";
 
 // The buttons of the game's message boxes, looked up when shown.
 const Labels: Record<Answer, () => string> = {
